@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+
+class QTimer;
+
+namespace platform {
+
+// The one clock every reading of "now" goes through. It runs with the system's time until a
+// test stops it; a stopped clock moves only when told, and then fires the timers that fall due.
+class Clock
+{
+public:
+    static QDateTime now();
+    static QDate today() { return now().date(); }
+
+    static void stopAt(const QDateTime &moment);
+    static bool isStopped();
+    // Moves a stopped clock without firing timers.
+    static void set(const QDateTime &moment);
+    // Moves a stopped clock forward, firing every enabled timer as it falls due, in time order.
+    static void advance(qint64 milliseconds);
+};
+
+// A window timer: an interval in milliseconds and an enabled flag; enabling it (again) or
+// changing its interval starts the count afresh. On a stopped clock it is driven by advance().
+class Timer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Timer(QObject *parent = nullptr);
+    ~Timer() override;
+
+    int interval() const { return m_interval; }
+    void setInterval(int milliseconds);
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    // Used by the stopped clock.
+    QDateTime nextDue() const { return m_due; }
+    void fireFromClock();
+
+Q_SIGNALS:
+    void timeout();
+
+private:
+    void restart();
+
+    int m_interval = 1000;
+    bool m_enabled = false;
+    QDateTime m_due;
+    QTimer *m_timer = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/ui.h"
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+class ConsoleUi : public Ui
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.toLocal8Bit().constData());
+    }
+    bool inputQuery(const QString &, const QString &, QString &, int) override { return false; }
+    QString openFile(const QString &) override { return {}; }
+};
+
+Ui *&installed()
+{
+    static Ui *ui = nullptr;
+    return ui;
+}
+} // namespace
+
+Ui &Ui::current()
+{
+    static ConsoleUi console;
+    return installed() ? *installed() : console;
+}
+
+void Ui::install(Ui *ui)
+{
+    installed() = ui;
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+inline constexpr const char *kApplicationTitle = "VELASTRIN 1.4";
+
+// The modal boxes the assistant opens: message box, one-line query box, open-file dialog.
+// The program uses the widget boxes; the scenario driver and tests install one that records
+// every box and answers from a script.
+class Ui
+{
+public:
+    virtual ~Ui() = default;
+
+    // A plain message box with one OK button, captioned with the application title.
+    virtual void showMessage(const QString &text) = 0;
+    // The one-line query box: false when cancelled; value holds the entry on OK.
+    virtual bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) = 0;
+    // The open-file dialog with a filter of the form "Name (*.ext)|*.ext|..."; empty when cancelled.
+    virtual QString openFile(const QString &filter) = 0;
+
+    // The boxes in use; until one is installed, messages go to standard error and every
+    // query is cancelled.
+    static Ui &current();
+    static void install(Ui *ui);
+};
+
+} // namespace platform

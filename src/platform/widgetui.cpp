@@ -1,0 +1,54 @@
+#include "platform/widgetui.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace platform {
+namespace {
+// "Audio (*.wav)|*.wav|Sound |*.wav" -> "Audio (*.wav);;Sound  (*.wav)"
+QString qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts.at(i);
+        const QString pattern = parts.at(i + 1);
+        if (!name.contains(QLatin1Char('(')))
+            name += QStringLiteral(" (%1)").arg(QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        out << name;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+} // namespace
+
+void WidgetUi::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool WidgetUi::inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+QString WidgetUi::openFile(const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), qtFilter(filter));
+}
+
+} // namespace platform
