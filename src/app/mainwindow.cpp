@@ -1,0 +1,367 @@
+#include "app/mainwindow.h"
+
+#include "app/trayimages.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/grid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+constexpr int kDesignWidth = 796;
+constexpr int kDesignHeight = 537;
+constexpr int kLeftColumn = 217;
+
+const char *const kPageCaptions[10] = {"Recordatorio", "Anuario", "Calendario", "Correo", "Utilidades",
+                                       "Personaje", "Personalizar", "WWW", "Traductor", "Report"};
+
+const QString kTrayTip = QStringLiteral("(Pulsa el boton de la derecha, (Propiedades) o bien Doble click");
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    buildLayout();
+    buildTray();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::buildLayout()
+{
+    resize(kDesignWidth, kDesignHeight);
+
+    // Left column: the clock, the month calendar, the view buttons, the list title, the day memo.
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(0, 0, 140, 32);
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont clockFont = Label1->font();
+    clockFont.setBold(true);
+    clockFont.setPixelSize(24);
+    Label1->setFont(clockFont);
+    Label1->setStyleSheet(QStringLiteral("color: navy"));
+    Label1->installEventFilter(this);
+
+    Pcalendar1 = new QWidget(this);
+    Pcalendar1->setObjectName(QStringLiteral("Pcalendar1"));
+    Pcalendar1->setGeometry(8, 32, 209, 185);
+
+    Button16 = button(this, "Button16", QStringLiteral("Todas las tareas"), 0, 224, 145, 25);
+    Button18 = button(this, "Button18", QStringLiteral("Tareas Pendientes"), 0, 249, 145, 25);
+    Button42 = button(this, "Button42", QStringLiteral("Tareas Pasadas"), 0, 274, 145, 25);
+    Button46 = button(this, "Button46", QStringLiteral("Tareas Terminadas"), 0, 299, 145, 25);
+    Button28 = button(this, "Button28", QStringLiteral("Hoy"), 152, 224, 57, 49);
+    Button48 = button(this, "Button48", QStringLiteral("Semana"), 152, 275, 57, 49);
+    Button16->setToolTip(QStringLiteral("Muestra todas las tareas (pendientes y no pendientes)"));
+    Button18->setToolTip(QStringLiteral("Muestra solamente las tareas pendientes."));
+
+    Label12 = new QLabel(this);
+    Label12->setObjectName(QStringLiteral("Label12"));
+    Label12->setGeometry(0, 326, kLeftColumn, 16);
+    Label12->setAlignment(Qt::AlignCenter);
+
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setGeometry(0, 344, kLeftColumn, 193);
+    Memo2->setReadOnly(true);
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setToolTip(QString::fromUtf8("Lista de tareas del día seleccionado."));
+
+    // Top row.
+    Button37 = button(this, "Button37", QStringLiteral("<<"), 144, 0, 25, 25);
+    Button54 = button(this, "Button54", QStringLiteral("||"), 168, 0, 25, 25);
+    Button39 = button(this, "Button39", QStringLiteral(">>"), 192, 0, 25, 25);
+    Button15 = button(this, "Button15", QStringLiteral("Salir YA!!"), 224, 0, 75, 25);
+    Button38 = button(this, "Button38", QStringLiteral("Terminar"), 304, 0, 75, 25);
+    Button6 = button(this, "Button6", QStringLiteral("Pagina WEB"), 392, 0, 105, 25);
+    Button21 = button(this, "Button21", QStringLiteral("Acerca de"), 512, 0, 65, 25);
+    Button44 = button(this, "Button44", QStringLiteral("Guarda Config."), 584, 0, 89, 25);
+    Button53 = button(this, "Button53", QStringLiteral("&Donaciones"), 680, 0, 89, 25);
+    Button21->setStyleSheet(QStringLiteral("color: green"));
+
+    // The pages.
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(216, 32, 583, 505);
+    PageControl1->setUsesScrollButtons(false);
+    for (int i = 0; i < 10; ++i) {
+        pages[i] = new QWidget;
+        pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        PageControl1->addTab(pages[i], QString::fromLatin1(kPageCaptions[i]));
+    }
+    PageControl1->installEventFilter(this);
+
+    QWidget *recordatorio = pages[0];
+    Label11 = new QLabel(recordatorio);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setGeometry(0, 176, 575, 22);
+    Label11->setAlignment(Qt::AlignCenter);
+    QFont titleFont = Label11->font();
+    titleFont.setPixelSize(19);
+    Label11->setFont(titleFont);
+    Button19 = button(recordatorio, "Button19", QStringLiteral("&Eliminar las Terminadas"), 8, 440, 160, 25);
+    Button20 = button(recordatorio, "Button20", QStringLiteral("E&liminar tareas ya pasadas"), 176, 440, 170, 25);
+    Stringgrid2 = new platform::StringGrid(7, recordatorio);
+    Stringgrid2->setObjectName(QStringLiteral("Stringgrid2"));
+    Stringgrid2->setGeometry(0, 200, 575, 236);
+    const int widths[5] = {32, 340, 54, 45, 42};
+    for (int c = 0; c < 5; ++c)
+        Stringgrid2->setColumnWidth(c, widths[c]);
+    Stringgrid2->setColumnHidden(5, true);
+    Stringgrid2->setColumnHidden(6, true);
+
+    YearPlanner1 = new QWidget(pages[1]);
+    YearPlanner1->setObjectName(QStringLiteral("YearPlanner1"));
+    Pcalendarg1 = new QWidget(pages[2]);
+    Pcalendarg1->setObjectName(QStringLiteral("Pcalendarg1"));
+
+    stringgrid3 = new platform::StringGrid(5, pages[3]);
+    stringgrid3->setObjectName(QStringLiteral("stringgrid3"));
+    stringgrid3->setGeometry(8, 8, 200, 160);
+
+    ComboBox1 = new QComboBox(pages[5]);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setGeometry(8, 24, 145, 24);
+
+    QWidget *personalizar = pages[6];
+    auto edit = [](QWidget *parent, const char *name, int x, int y, int w) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(x, y, w, 21);
+        return e;
+    };
+    auto check = [](QWidget *parent, const char *name, const QString &caption, int x, int y, int w) {
+        auto *c = new QCheckBox(caption, parent);
+        c->setObjectName(QLatin1String(name));
+        c->setGeometry(x, y, w, 17);
+        return c;
+    };
+    auto label = [](QWidget *parent, const QString &caption, int x, int y, int w) {
+        auto *l = new QLabel(caption, parent);
+        l->setGeometry(x, y, w, 16);
+        return l;
+    };
+    label(personalizar, QStringLiteral("Saludo Inicial al Empezar:"), 8, 8, 200);
+    Edit9 = edit(personalizar, "Edit9", 8, 24, 260);
+    label(personalizar, QStringLiteral("&Fichero .wav Inicial :"), 8, 52, 200);
+    Edit10 = edit(personalizar, "Edit10", 8, 68, 232);
+    label(personalizar, QStringLiteral("Despedida Final :"), 8, 140, 200);
+    Edit12 = edit(personalizar, "Edit12", 8, 156, 260);
+    CheckBox10 = check(personalizar, "CheckBox10", QStringLiteral("Saludar con los buenos Dias,Tardes,Noches"), 8, 188, 280);
+    CheckBox12 = check(personalizar, "CheckBox12", QString::fromUtf8("&Ocultar Personaje Automáticamente"), 8, 210, 280);
+
+    Timer1 = new platform::Timer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &platform::Timer::timeout, this, [this] { platform::ErrorReport::guard([this] { Timer1Timer(); }); });
+    Timer2 = new platform::Timer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    connect(Timer2, &platform::Timer::timeout, this, [this] { platform::ErrorReport::guard([this] { Timer2Timer(); }); });
+
+    bindClick(Button15, [this] { Button15Click(); });
+    bindClick(Button38, [this] { Button38Click(); });
+    bindClick(Button19, [this] { Button19Click(); });
+    bindClick(Button20, [this] { Button20Click(); });
+    bindClick(Button16, [this] { Button16Click(); });
+    bindClick(Button42, [this] { Button42Click(); });
+    bindClick(Button46, [this] { Button46Click(); });
+    bindClick(Button48, [this] { Button48Click(); });
+    bindClick(Button44, [this] { Button44Click(); });
+    bindClick(Button37, [this] { Button37Click(); });
+    bindClick(Button39, [this] { Button39Click(); });
+    bindClick(Button54, [this] { Button54Click(); });
+}
+
+void TForm1::buildTray()
+{
+    antTaskbarIcon1 = new QSystemTrayIcon(this);
+    antTaskbarIcon1->setObjectName(QStringLiteral("antTaskbarIcon1"));
+    antTaskbarIcon1->setToolTip(kTrayTip);
+    antTaskbarIcon1->setIcon(trayImage(0));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    struct Item
+    {
+        const char *name;
+        const char *caption;
+        std::function<void()> run;
+    };
+    const Item items[8] = {
+        {"smMostrar1", "&Mostrar", [this] { Button1Click(); }},
+        {"smPortapapels1", "&Leer Portapapeles", [] {}},
+        {"smPrograma1", "&Programa", [this] { muestra(); }},
+        {"smCorreo1", "&Correo", [] {}},
+        {"smTareashoy1", "&Tareas hoy", [] {}},
+        {"smHora1", "&Hora", [] {}},
+        {"smSalirya1", "&Salir ya!!", [this] { Button15Click(); }},
+        {"smAdios1", "&Adios", [this] { Button38Click(); }},
+    };
+    for (int i = 0; i < 8; ++i) {
+        QAction *a = PopupMenu1->addAction(QString::fromUtf8(items[i].caption));
+        a->setObjectName(QLatin1String(items[i].name));
+        auto run = items[i].run;
+        m_clicks.insert(a->objectName(), run);
+        connect(a, &QAction::triggered, this, [run] { platform::ErrorReport::guard(run); });
+        menuItems[i] = a;
+    }
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { platform::ErrorReport::guard([this] { PopupMenu1Popup(); }); });
+    antTaskbarIcon1->setContextMenu(PopupMenu1);
+    connect(antTaskbarIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+        if (why == QSystemTrayIcon::DoubleClick || why == QSystemTrayIcon::Trigger)
+            platform::ErrorReport::guard([this] { antTaskbarIcon1DblClick(); });
+    });
+    m_dblClicks.insert(antTaskbarIcon1->objectName(), [this] { antTaskbarIcon1DblClick(); });
+}
+
+void TForm1::bindClick(QWidget *control, std::function<void()> handler)
+{
+    m_clicks.insert(control->objectName(), handler);
+    if (auto *b = qobject_cast<QPushButton *>(control))
+        connect(b, &QPushButton::clicked, this, [handler] { platform::ErrorReport::guard(handler); });
+    else
+        control->installEventFilter(this);
+}
+
+void TForm1::bindDblClick(QWidget *control, std::function<void()> handler)
+{
+    m_dblClicks.insert(control->objectName(), handler);
+    control->installEventFilter(this);
+}
+
+bool TForm1::clickControl(const QString &name)
+{
+    const auto it = m_clicks.constFind(name);
+    if (it == m_clicks.constEnd())
+        return false;
+    platform::ErrorReport::guard(*it);
+    return true;
+}
+
+bool TForm1::dblClickControl(const QString &name)
+{
+    const auto it = m_dblClicks.constFind(name);
+    if (it == m_dblClicks.constEnd())
+        return false;
+    platform::ErrorReport::guard(*it);
+    return true;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PageControl1 && event->type() == QEvent::Resize) {
+        PageControl1Resize();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton && !qobject_cast<QPushButton *>(watched)) {
+            const auto &table = event->type() == QEvent::MouseButtonDblClick ? m_dblClicks : m_clicks;
+            const auto it = table.constFind(watched->objectName());
+            if (it != table.constEnd()) {
+                platform::ErrorReport::guard(*it);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The pages stretch with the window; the memo with its height.
+    PageControl1->resize(std::max(0, width() - PageControl1->x()), std::max(0, height() - PageControl1->y()));
+    Memo2->resize(Memo2->width(), std::max(0, height() - Memo2->y()));
+}
+
+// --- tray and layout -------------------------------------------------------------------------
+
+void TForm1::setTrayImageIndex(int index)
+{
+    m_trayImage = index;
+    antTaskbarIcon1->setIcon(trayImage(index));
+}
+
+void TForm1::oculta()
+{
+    antTaskbarIcon1->setVisible(true);
+    hide(); // no taskbar entry while in the tray
+}
+
+void TForm1::muestra()
+{
+    setTrayImageIndex(0);
+    if (isHidden() || isMinimized()) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void TForm1::antTaskbarIcon1DblClick()
+{
+    muestra();
+}
+
+void TForm1::PopupMenu1Popup()
+{
+    menuItems[0]->setEnabled(!personajecargado || !personajeVisible());
+}
+
+void TForm1::Button37Click()
+{
+    PageControl1->move(0, PageControl1->y());
+    PageControl1->resize(frameGeometry().width() - 10, PageControl1->height());
+}
+
+void TForm1::Button39Click()
+{
+    PageControl1->move(224, PageControl1->y());
+    PageControl1->resize(frameGeometry().width() - 234, PageControl1->height());
+}
+
+void TForm1::Button54Click()
+{
+    const int frame = frameGeometry().width() - width();
+    if (ventanaestrecha)
+        resize(808 - frame, height());
+    else
+        resize(Pcalendar1->width() + 20 - frame, height());
+    ventanaestrecha = !ventanaestrecha;
+}
+
+void TForm1::PageControl1Resize()
+{
+    Stringgrid2->setColumnWidth(1, PageControl1->width() - 187);
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "agenda/tasks.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSystemTrayIcon;
+class QTabWidget;
+
+namespace platform {
+class SessionWatcher;
+class StringGrid;
+class Timer;
+} // namespace platform
+
+// The views of the task list.
+enum class modolista { todas, deldia, pendientes, terminadas, pasadas, semana };
+
+// The assistant's main window: it owns every control, the task table and the state the
+// features share. Each handler keeps the name of the control event it serves.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // --- start and stop ---
+    void FormCreate();
+    void FormDestroy();
+    void Button38Click(); // "Terminar"
+    void Button15Click(); // "Salir YA!!"
+    void finsesion(bool endSession);
+    bool ended() const { return m_ended; }
+    void Timer1Timer();
+    void Timer2Timer();
+
+    // --- tasks ---
+    void cargardatos();
+    void GuardarDatos(const QString &path);
+    void ordenar();
+    void cambiatareas(int i, int j);
+    bool tocaenfecha(int i, const QDate &x);
+    void Button19Click(); // "&Eliminar las Terminadas"
+    void Button20Click(); // "E&liminar tareas ya pasadas"
+
+    // --- task views ---
+    int lista(const QDate &x);
+    void guardapunte(int i, int row);
+    void activar(bool on);
+    QString tituloLista(const QDate &x) const;
+    static QDate primerDiaSemana(const QDate &today);
+    // Line k (from 0) of the day memo, as the last list wrote it.
+    QString lineaMemo(int k) const;
+    int lineasMemo() const { return m_lineasMemo.size(); }
+    void marcacalendarios();
+    void Button16Click();
+    void Button42Click();
+    void Button46Click();
+    void Button48Click();
+
+    // --- settings ---
+    void cargaini();
+    void guardaini();
+    void Button44Click();
+
+    // --- main window and tray ---
+    void oculta();
+    void muestra();
+    void antTaskbarIcon1DblClick();
+    void PopupMenu1Popup();
+    void Button37Click();
+    void Button39Click();
+    void Button54Click();
+    void PageControl1Resize();
+    int trayImageIndex() const { return m_trayImage; }
+    void setTrayImageIndex(int index);
+
+    // --- what later features hang on the start-up and the exits ---
+    void Button1Click();  // load and show the character
+    void Button3Click();  // "¿Que día es?"
+    void saludohora();
+    void Pcalendar1DaySelect(const QDate &date);
+    void cargaidiomas();
+    void IDIOMAChange();
+    void Hablar(const QString &text, const QString &flag);
+    void cantar(const QString &file);
+    void anima(const QString &animation);
+    bool personajeVisible();
+    void personajeStopAll();
+    void ocultarPersonaje();
+
+    // Runs the handler the user reaches by clicking (or double-clicking) the control with this
+    // object name; false when no control of that name has one.
+    bool clickControl(const QString &name);
+    bool dblClickControl(const QString &name);
+
+    // The task table and its counters.
+    agenda::TaskTable tabla;
+    agenda::Taviso *tareas() { return tabla.tareas.data(); }
+    int &numtareas = tabla.numtareas;
+    int &tareaactual = tabla.tareaactual;
+    QString fichdatos; // the task file's path, set by the settings load
+
+    // Shared state.
+    bool salirpedido = false;
+    bool ventanaestrecha = false;
+    bool primertick = true;
+    bool personajecargado = false;
+    QString nombrepersonaje;
+    QString dirpersonajes;
+    modolista modo = modolista::todas;
+
+    // Controls.
+    QLineEdit *Edit9 = nullptr;   // greeting at start
+    QLineEdit *Edit10 = nullptr;  // sound at start
+    QLineEdit *Edit12 = nullptr;  // farewell
+    QCheckBox *CheckBox10 = nullptr; // greet by the time of day
+    QCheckBox *CheckBox12 = nullptr; // hide the character by itself
+    QLabel *Label1 = nullptr;   // the clock
+    QLabel *Label11 = nullptr;  // list title on the page
+    QLabel *Label12 = nullptr;  // list title in the left column
+    QWidget *Pcalendar1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QPushButton *Button16 = nullptr, *Button18 = nullptr, *Button42 = nullptr, *Button46 = nullptr;
+    QPushButton *Button28 = nullptr, *Button48 = nullptr;
+    QPushButton *Button37 = nullptr, *Button54 = nullptr, *Button39 = nullptr;
+    QPushButton *Button15 = nullptr, *Button38 = nullptr, *Button6 = nullptr, *Button21 = nullptr;
+    QPushButton *Button44 = nullptr, *Button53 = nullptr;
+    QPushButton *Button19 = nullptr, *Button20 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *pages[10] = {};
+    platform::StringGrid *Stringgrid2 = nullptr;
+    platform::StringGrid *stringgrid3 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QWidget *YearPlanner1 = nullptr;
+    QWidget *Pcalendarg1 = nullptr;
+    platform::Timer *Timer1 = nullptr;
+    platform::Timer *Timer2 = nullptr;
+    QSystemTrayIcon *antTaskbarIcon1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *menuItems[8] = {};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildTray();
+    void bindClick(QWidget *control, std::function<void()> handler);
+    void bindDblClick(QWidget *control, std::function<void()> handler);
+    bool FormClose(); // true when the window may close
+    void secuenciaSalida();
+    void minimizar();
+    void esperarOcultacion();
+    void descargarPersonaje();
+    void listarPersonajes();
+    void agendaSoloLectura();
+
+    QStringList m_lineasMemo;
+    QHash<QString, std::function<void()>> m_clicks;
+    QHash<QString, std::function<void()>> m_dblClicks;
+    platform::SessionWatcher *m_session = nullptr;
+    int m_trayImage = 0;
+    bool m_ended = false;
+    bool m_saliendo = false;     // inside the exit sequence
+    bool m_soloLectura = false;  // the task file was not loaded whole: never overwrite it
+    bool m_avisadoSobrantes = false;
+    bool m_cargaEntera = false;  // the last load read and sorted the whole file
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,32 @@
+#include "app/runtime.h"
+
+#include "app/mainwindow.h"
+#include "platform/ui.h"
+#include "report/reportwindow.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+void prepareRuntime()
+{
+    // The web engine refuses to start as root unless its sandbox is off; users are not root.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false;qt.webenginecontext.debug=false");
+}
+
+int runAssistant(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("velastrin"));
+    app.setApplicationDisplayName(QString::fromLatin1(platform::kApplicationTitle));
+    app.setQuitOnLastWindowClosed(false);
+    TForm1 form;
+    form.FormCreate();
+    TReport report;
+    form.oculta(); // designed minimized: the assistant starts in the tray
+    const int rc = app.exec();
+    form.FormDestroy();
+    return rc;
+}

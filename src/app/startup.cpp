@@ -1,0 +1,211 @@
+// Start-up, the two exits and the end of the desktop session.
+#include "app/mainwindow.h"
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/grid.h"
+#include "platform/session.h"
+#include "platform/ui.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+namespace {
+// The author's name, shown in the caption and spoken by the about button.
+const QString kAutor = QStringLiteral("Oskel Velasco");
+const QString kCaption = QStringLiteral("Velastrin Version 1.4E ");
+
+// How long the farewell may keep the program waiting for the character to hide.
+constexpr int kFarewellWaitMs = 8000;
+
+enum Paso { kPasoAntes, kPasoAjustes, kPasoTareas, kPasoDespues };
+} // namespace
+
+void TForm1::FormCreate()
+{
+    Paso paso = kPasoAntes;
+    try {
+        setWindowTitle(kCaption + kAutor);
+        ventanaestrecha = false;
+        primertick = true;
+        salirpedido = false;
+        personajecargado = false;
+        m_session = new platform::SessionWatcher(this);
+        connect(m_session, &platform::SessionWatcher::sessionEnding, this, [this](bool really) { finsesion(really); });
+        PageControl1->setCurrentIndex(0);
+
+        const char *const titulos[7] = {"Nº", "Tarea", "Fecha", "Hora", "Avisar", "Terminada", "Periodicidad"};
+        for (int c = 0; c < 7; ++c)
+            Stringgrid2->setCell(c, 0, QString::fromUtf8(titulos[c]));
+        const char *const cuentas[5] = {"Nº", "Descripcion", "Cuenta POP", "ID Usuario", "Password"};
+        for (int c = 0; c < 5; ++c)
+            stringgrid3->setCell(c, 0, QString::fromUtf8(cuentas[c]));
+        stringgrid3->fitColumn(0, 15);
+        for (int c : {4, 3, 2})
+            stringgrid3->setColumnHidden(c, true);
+
+        tareaactual = 0;
+        numtareas = 0;
+        dirpersonajes = platform::GetWinDirectory() + QStringLiteral("/MSAgent/Chars/");
+        listarPersonajes();
+
+        paso = kPasoAjustes;
+        cargaini();
+        paso = kPasoTareas;
+        cargardatos();
+        paso = kPasoDespues;
+
+        Button1Click();
+        if (!Edit9->text().isEmpty())
+            Hablar(Edit9->text(), QString());
+        if (!Edit10->text().isEmpty())
+            cantar(Edit10->text());
+        if (CheckBox10->isChecked())
+            saludohora();
+        Button3Click();
+        Pcalendar1DaySelect(platform::Clock::today());
+        if (CheckBox12->isChecked() && personajecargado)
+            ocultarPersonaje();
+        cargaidiomas();
+        IDIOMAChange();
+    } catch (const platform::Error &e) {
+        platform::ErrorReport::show(e.message());
+        if (paso == kPasoAjustes)
+            agendaSoloLectura();
+    }
+    Timer1->setEnabled(true);
+}
+
+void TForm1::agendaSoloLectura()
+{
+    if (m_soloLectura)
+        return;
+    m_soloLectura = true;
+    platform::Ui::current().showMessage(
+        QString::fromUtf8("Las tareas no se han podido cargar enteras: para no perder ninguna, la agenda no "
+                          "guardará cambios en el fichero de tareas hasta el próximo arranque."));
+}
+
+void TForm1::listarPersonajes()
+{
+    const QDir dir(dirpersonajes);
+    const QStringList files = dir.entryList({QStringLiteral("*.acs")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &file : files)
+        ComboBox1->addItem(file.section(QLatin1Char('.'), 0, 0));
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+}
+
+void TForm1::minimizar()
+{
+    if (!isHidden())
+        oculta();
+    else
+        antTaskbarIcon1->setVisible(true);
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        oculta();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool cerrar = false;
+    platform::ErrorReport::guard([&] { cerrar = FormClose(); });
+    if (!cerrar) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_ended = true;
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool TForm1::FormClose()
+{
+    if (!salirpedido) {
+        minimizar();
+        return false;
+    }
+    if (m_saliendo) // a second exit while the farewell runs: the first one finishes the job
+        return false;
+    m_saliendo = true;
+    try {
+        secuenciaSalida();
+    } catch (...) {
+        m_saliendo = false;
+        throw;
+    }
+    m_saliendo = false;
+    return true;
+}
+
+void TForm1::secuenciaSalida()
+{
+    Timer1->setEnabled(false);
+    Timer2->setEnabled(false);
+    minimizar();
+    if (personajecargado) {
+        guardaini();
+        personajeStopAll();
+        Hablar(QStringLiteral("Encantado de servirle"), QString());
+        anima(QStringLiteral("Greet"));
+        Hablar(Edit12->text(), QString());
+        ocultarPersonaje();
+        esperarOcultacion();
+        try {
+            descargarPersonaje();
+        } catch (const std::exception &) {
+            // an unload that fails at the very end changes nothing for the user
+        }
+    }
+    minimizar();
+}
+
+void TForm1::esperarOcultacion()
+{
+    // A click on the character during the farewell drops the queued hide, so the wait is bounded.
+    const QDeadlineTimer deadline(kFarewellWaitMs);
+    while (personajeVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+void TForm1::Button38Click()
+{
+    salirpedido = true;
+    close();
+}
+
+void TForm1::Button15Click()
+{
+    guardaini();
+    minimizar();
+    if (personajecargado) {
+        descargarPersonaje();
+        personajecargado = false;
+    }
+    salirpedido = true;
+    close();
+}
+
+void TForm1::finsesion(bool endSession)
+{
+    if (!endSession)
+        return;
+    platform::Ui::current().showMessage(QStringLiteral("Ahora cierra"));
+    platform::ErrorReport::guard([this] { Button15Click(); });
+}
+
+void TForm1::FormDestroy()
+{
+}

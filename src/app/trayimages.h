@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QIcon>
+
+// The three 16 x 16 pictures of the tray icon: 0 the assistant's figure, 1 a closed yellow
+// envelope, 2 an open yellow envelope.
+QIcon trayImage(int index);

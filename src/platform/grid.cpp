@@ -1,0 +1,90 @@
+#include "platform/grid.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+
+namespace platform {
+
+StringGrid::StringGrid(int columns, QWidget *parent)
+    : QTableWidget(2, columns, parent)
+{
+    horizontalHeader()->setVisible(false);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTableWidget::cellPressed, this, [this](int row, int column) {
+        if (row > 0)
+            Q_EMIT cellChosen(column, row);
+    });
+    styleTitles();
+}
+
+QString StringGrid::cell(int column, int row) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->text() : QString();
+}
+
+void StringGrid::setCell(int column, int row, const QString &text)
+{
+    if (row >= rowCount())
+        setRowCount(row + 1);
+    QTableWidgetItem *it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, column, it);
+    }
+    it->setText(text);
+    if (row == 0 || column == 0)
+        styleTitles();
+}
+
+void StringGrid::setRowTotal(int rows)
+{
+    setRowCount(std::max(rows, 2));
+    styleTitles();
+}
+
+void StringGrid::setDefaultRowHeight(int pixels)
+{
+    verticalHeader()->setDefaultSectionSize(pixels);
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHeight(r, pixels);
+}
+
+void StringGrid::clearRow(int row)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        setCell(c, row, QString());
+}
+
+void StringGrid::fitColumn(int column, int minimum)
+{
+    const QFontMetrics fm(font());
+    int widest = minimum;
+    for (int r = 0; r < rowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(cell(column, r)) + 8);
+    setColumnWidth(column, widest);
+}
+
+void StringGrid::styleTitles()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTableWidgetItem *it = item(0, c)) {
+            it->setFont(bold);
+            it->setBackground(palette().button());
+            it->setFlags(Qt::ItemIsEnabled);
+        }
+    }
+    for (int r = 1; r < rowCount(); ++r) {
+        if (QTableWidgetItem *it = item(r, 0))
+            it->setBackground(palette().button());
+    }
+}
+
+} // namespace platform

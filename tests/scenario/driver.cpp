@@ -1,0 +1,543 @@
+// velastrin-scenario FOLDER SCRIPT: runs the real main window offscreen, with FOLDER as its
+// program folder and a stopped clock, through the steps of SCRIPT, and prints what the user
+// would see and hear. The step language is described in tests/scenario/README.md.
+#include "app/mainwindow.h"
+#include "app/runtime.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/grid.h"
+#include "platform/ui.h"
+#include "report/reportwindow.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct ScriptError
+{
+    QString message;
+};
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw ScriptError{message};
+}
+
+void out(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// \r \n \t \\ \xNN in script texts.
+QByteArray unescapeBytes(const QString &text)
+{
+    const QByteArray in = text.toUtf8();
+    QByteArray outBytes;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in.at(i);
+        if (c != '\\' || i + 1 >= in.size()) {
+            outBytes.append(c);
+            continue;
+        }
+        const char e = in.at(++i);
+        switch (e) {
+        case 'r': outBytes.append('\r'); break;
+        case 'n': outBytes.append('\n'); break;
+        case 't': outBytes.append('\t'); break;
+        case '\\': outBytes.append('\\'); break;
+        case 'x': {
+            bool ok = false;
+            const int v = in.mid(i + 1, 2).toInt(&ok, 16);
+            if (!ok || i + 2 >= in.size())
+                fail(QStringLiteral("bad \\x escape in: %1").arg(text));
+            outBytes.append(char(v));
+            i += 2;
+            break;
+        }
+        default:
+            outBytes.append('\\');
+            outBytes.append(e);
+        }
+    }
+    return outBytes;
+}
+
+QString unescape(const QString &text)
+{
+    return QString::fromUtf8(unescapeBytes(text));
+}
+
+// Control characters shown as escapes, so every printed item stays on one line.
+QString shown(const QString &text)
+{
+    QString s;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\r')) s += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\n')) s += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t')) s += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20) s += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else s += c;
+    }
+    return s;
+}
+
+QString shownBytes(const QByteArray &bytes)
+{
+    QString s;
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == '\r') s += QStringLiteral("\\r");
+        else if (b == '\n') s += QStringLiteral("\\n");
+        else if (b < 0x20 || b > 0x7e) s += QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+        else s += QLatin1Char(char(b));
+    }
+    return s;
+}
+
+// The boxes of the run: every message is recorded and closed at once; query and open-file boxes
+// take the answers the script gave.
+class ScriptUi : public platform::Ui
+{
+public:
+    void showMessage(const QString &text) override { messages.push_back(text); }
+    bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) override
+    {
+        messages.push_back(QStringLiteral("query \"%1\" \"%2\"").arg(caption, prompt));
+        if (answers.empty())
+            fail(QStringLiteral("a query box opened with no answer given"));
+        const std::optional<QString> a = answers.front();
+        answers.pop_front();
+        if (!a)
+            return false;
+        value = a->left(maxLength);
+        return true;
+    }
+    QString openFile(const QString &filter) override
+    {
+        messages.push_back(QStringLiteral("open \"%1\"").arg(filter));
+        if (answers.empty())
+            fail(QStringLiteral("an open-file dialog opened with no answer given"));
+        const std::optional<QString> a = answers.front();
+        answers.pop_front();
+        if (!a)
+            return {};
+        return QFileInfo(*a).isAbsolute() ? *a : platform::programFile(*a);
+    }
+
+    std::vector<QString> messages;
+    std::deque<std::optional<QString>> answers;
+};
+
+class Driver
+{
+public:
+    explicit Driver(const QString &folder)
+    {
+        platform::setProgramFolder(QDir(folder).absolutePath());
+        platform::Ui::install(&m_ui);
+    }
+
+    void run(const QString &step)
+    {
+        const QString line = step.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            return;
+        const QString verb = line.section(QLatin1Char(' '), 0, 0);
+        const QString rest = line.section(QLatin1Char(' '), 1);
+        const QString name = rest.section(QLatin1Char(' '), 0, 0);
+        const QString arg = step.trimmed().section(QLatin1Char(' '), 2); // keeps inner blanks
+
+        if (verb == QLatin1String("clock")) return setClock(rest);
+        if (verb == QLatin1String("file")) return writeFile(name, arg, false);
+        if (verb == QLatin1String("append")) {
+            const int times = number(arg.section(QLatin1Char(' '), 0, 0));
+            for (int i = 0; i < times; ++i)
+                writeFile(name, arg.section(QLatin1Char(' '), 1), true);
+            return;
+        }
+        if (verb == QLatin1String("mkdir")) return void(QDir(platform::programFolder()).mkpath(name));
+        if (verb == QLatin1String("start")) return start();
+        if (verb == QLatin1String("answer")) {
+            if (rest == QLatin1String("cancel")) m_ui.answers.push_back(std::nullopt);
+            else m_ui.answers.push_back(unescape(rest));
+            return;
+        }
+        if (verb == QLatin1String("print")) return print(rest);
+        if (!m_form)
+            fail(QStringLiteral("'%1' needs the program started first").arg(verb));
+        if (m_form->ended())
+            fail(QStringLiteral("'%1' after the program ended").arg(verb));
+        if (verb == QLatin1String("tick")) return tick(number(rest));
+        if (verb == QLatin1String("advance")) {
+            platform::Clock::advance(qint64(number(rest)) * 1000);
+            return settle();
+        }
+        if (verb == QLatin1String("click")) return click(name, false);
+        if (verb == QLatin1String("dblclick")) return click(name, true);
+        if (verb == QLatin1String("close")) {
+            m_form->close();
+            return settle();
+        }
+        if (verb == QLatin1String("endsession")) {
+            m_form->finsesion(number(rest) != 0);
+            return settle();
+        }
+        if (verb == QLatin1String("text")) return setText(name, unescape(arg));
+        if (verb == QLatin1String("check")) return setCheck(name, arg);
+        if (verb == QLatin1String("choose")) return choose(name, number(arg));
+        if (verb == QLatin1String("position")) return position(name, number(arg));
+        if (verb == QLatin1String("date")) return setDate(name, arg);
+        if (verb == QLatin1String("row")) return chooseRow(name, number(arg));
+        if (verb == QLatin1String("popup")) {
+            Q_EMIT control<QMenu>(name, "menu")->aboutToShow();
+            return settle();
+        }
+        fail(QStringLiteral("unknown step '%1'").arg(verb));
+    }
+
+private:
+    static int number(const QString &text)
+    {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("'%1' is not a number").arg(text));
+        return n;
+    }
+
+    void setClock(const QString &text)
+    {
+        const QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid())
+            fail(QStringLiteral("bad clock '%1' (YYYY-MM-DD HH:MM:SS)").arg(text));
+        if (platform::Clock::isStopped())
+            platform::Clock::set(t);
+        else
+            platform::Clock::stopAt(t);
+    }
+
+    void writeFile(const QString &name, const QString &text, bool append)
+    {
+        QFile f(platform::programFile(name));
+        if (!f.open(append ? QIODevice::Append : QIODevice::WriteOnly) || f.write(unescapeBytes(text)) < 0)
+            fail(QStringLiteral("cannot write fixture %1").arg(name));
+    }
+
+    void start()
+    {
+        if (!platform::Clock::isStopped())
+            fail(QStringLiteral("set the clock before start"));
+        if (m_form)
+            fail(QStringLiteral("the program is already started"));
+        m_form = std::make_unique<TForm1>();
+        m_form->FormCreate();
+        m_report = std::make_unique<TReport>();
+        m_form->oculta();
+        settle();
+    }
+
+    void tick(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            platform::Clock::set(platform::Clock::now().addSecs(1));
+            platform::ErrorReport::guard([this] { m_form->Timer1Timer(); });
+            settle();
+        }
+    }
+
+    // Lets queued work run (posted events, the character's requests).
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    QObject *find(const QString &name) const
+    {
+        if (name == m_form->objectName())
+            return m_form.get();
+        if (QObject *o = m_form->findChild<QObject *>(name))
+            return o;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == name)
+                return w;
+            if (QObject *o = w->findChild<QObject *>(name))
+                return o;
+        }
+        fail(QStringLiteral("no control named '%1'").arg(name));
+    }
+
+    template<typename T>
+    T *control(const QString &name, const char *kind) const
+    {
+        auto *t = qobject_cast<T *>(find(name));
+        if (!t)
+            fail(QStringLiteral("'%1' is not a %2").arg(name, QLatin1String(kind)));
+        return t;
+    }
+
+    void requireUsable(QObject *o, const QString &name) const
+    {
+        if (auto *w = qobject_cast<QWidget *>(o)) {
+            if (w->isHidden())
+                fail(QStringLiteral("'%1' is hidden").arg(name));
+            if (!w->isEnabled())
+                fail(QStringLiteral("'%1' is disabled").arg(name));
+        } else if (auto *a = qobject_cast<QAction *>(o)) {
+            if (!a->isEnabled())
+                fail(QStringLiteral("'%1' is disabled").arg(name));
+        }
+    }
+
+    void click(const QString &name, bool twice)
+    {
+        QObject *o = find(name);
+        requireUsable(o, name);
+        const bool handled = twice ? m_form->dblClickControl(name) : m_form->clickControl(name);
+        if (!handled) {
+            if (auto *b = qobject_cast<QAbstractButton *>(o); b && !twice)
+                b->click();
+            else if (auto *a = qobject_cast<QAction *>(o); a && !twice)
+                a->trigger();
+            else
+                fail(QStringLiteral("'%1' has no %2 handler").arg(name, twice ? QStringLiteral("double-click") : QStringLiteral("click")));
+        }
+        settle();
+    }
+
+    void setText(const QString &name, const QString &text)
+    {
+        QObject *o = find(name);
+        requireUsable(o, name);
+        if (auto *e = qobject_cast<QLineEdit *>(o)) {
+            e->setText(text);
+            Q_EMIT e->textEdited(text);
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(o)) {
+            m->setPlainText(text);
+        } else if (auto *c = qobject_cast<QComboBox *>(o); c && c->isEditable()) {
+            c->setEditText(text);
+        } else {
+            fail(QStringLiteral("'%1' takes no text").arg(name));
+        }
+        settle();
+    }
+
+    void setCheck(const QString &name, const QString &state)
+    {
+        auto *c = control<QAbstractButton>(name, "check box");
+        requireUsable(c, name);
+        if (state != QLatin1String("on") && state != QLatin1String("off"))
+            fail(QStringLiteral("check takes on or off"));
+        if (c->isChecked() != (state == QLatin1String("on")))
+            c->click();
+        settle();
+    }
+
+    void choose(const QString &name, int index)
+    {
+        QObject *o = find(name);
+        requireUsable(o, name);
+        if (auto *c = qobject_cast<QComboBox *>(o))
+            c->setCurrentIndex(index);
+        else if (auto *l = qobject_cast<QListWidget *>(o)) {
+            l->setCurrentRow(index);
+            if (QListWidgetItem *it = l->item(index))
+                Q_EMIT l->itemClicked(it);
+        } else if (!QMetaObject::invokeMethod(o, "chooseIndex", Q_ARG(int, index)))
+            fail(QStringLiteral("'%1' has no choices").arg(name));
+        settle();
+    }
+
+    void position(const QString &name, int n)
+    {
+        QObject *o = find(name);
+        requireUsable(o, name);
+        if (auto *s = qobject_cast<QAbstractSlider *>(o))
+            s->setValue(n);
+        else if (auto *sb = qobject_cast<QSpinBox *>(o))
+            sb->setValue(n);
+        else if (!QMetaObject::invokeMethod(o, "setPosition", Q_ARG(int, n)))
+            fail(QStringLiteral("'%1' has no position").arg(name));
+        settle();
+    }
+
+    void setDate(const QString &name, const QString &text)
+    {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            fail(QStringLiteral("bad date '%1' (DD/MM/YYYY)").arg(text));
+        QObject *o = find(name);
+        requireUsable(o, name);
+        if (auto *e = qobject_cast<QDateTimeEdit *>(o))
+            e->setDate(d);
+        else if (!QMetaObject::invokeMethod(o, "userSelectDate", Q_ARG(QDate, d)))
+            fail(QStringLiteral("'%1' takes no date").arg(name));
+        settle();
+    }
+
+    void chooseRow(const QString &name, int row)
+    {
+        auto *g = control<platform::StringGrid>(name, "grid");
+        requireUsable(g, name);
+        if (row < 1 || row >= g->rowTotal())
+            fail(QStringLiteral("'%1' has no row %2").arg(name).arg(row));
+        g->selectRow(row);
+        Q_EMIT g->cellChosen(0, row);
+        settle();
+    }
+
+    static QString flags(QObject *o)
+    {
+        QString f;
+        if (auto *w = qobject_cast<QWidget *>(o)) {
+            if (w->isHidden()) f += QStringLiteral(" [hidden]");
+            if (!w->isEnabled()) f += QStringLiteral(" [disabled]");
+        } else if (auto *a = qobject_cast<QAction *>(o); a && !a->isEnabled()) {
+            f += QStringLiteral(" [disabled]");
+        }
+        return f;
+    }
+
+    void print(const QString &what)
+    {
+        if (what == QLatin1String("messages")) {
+            for (const QString &m : m_ui.messages)
+                out(QStringLiteral("message: ") + shown(m));
+            m_ui.messages.clear();
+            return;
+        }
+        if (what == QLatin1String("said")) {
+            for (const QString &s : m_said)
+                out(shown(s));
+            m_said.clear();
+            return;
+        }
+        if (what.startsWith(QLatin1String("file "))) {
+            const QString name = what.mid(5).trimmed();
+            QFile f(platform::programFile(name));
+            if (!QFileInfo(f.fileName()).isFile())
+                return out(QStringLiteral("file %1: missing").arg(name));
+            if (!f.open(QIODevice::ReadOnly))
+                fail(QStringLiteral("cannot read %1").arg(name));
+            return out(QStringLiteral("file %1: %2").arg(name, shownBytes(f.readAll())));
+        }
+        if (!m_form)
+            fail(QStringLiteral("'print %1' needs the program started first").arg(what));
+        if (what == QLatin1String("window")) {
+            out(QStringLiteral("window: %1%2").arg(m_form->ended() ? QStringLiteral("ended")
+                                                   : m_form->isHidden() ? QStringLiteral("tray")
+                                                                        : QStringLiteral("shown"),
+                                                   QStringLiteral(", caption \"%1\"").arg(m_form->windowTitle())));
+            out(QStringLiteral("tray: image %1, %2, tip \"%3\"")
+                    .arg(m_form->trayImageIndex())
+                    .arg(m_form->antTaskbarIcon1->isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"))
+                    .arg(m_form->antTaskbarIcon1->toolTip()));
+            return;
+        }
+        QObject *o = find(what);
+        const QString f = flags(o);
+        if (auto *g = qobject_cast<platform::StringGrid *>(o)) {
+            for (int r = 0; r < g->rowTotal(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < g->columnCount(); ++c)
+                    cells << shown(g->cell(c, r));
+                out(QStringLiteral("%1[%2]: %3").arg(what).arg(r).arg(cells.join(QLatin1Char('|'))));
+            }
+            return;
+        }
+        if (auto *c = qobject_cast<QCheckBox *>(o))
+            return out(QStringLiteral("%1: %2%3").arg(what, c->isChecked() ? QStringLiteral("on") : QStringLiteral("off"), f));
+        if (auto *l = qobject_cast<QListWidget *>(o)) {
+            for (int i = 0; i < l->count(); ++i)
+                out(QStringLiteral("%1[%2]: %3").arg(what).arg(i).arg(shown(l->item(i)->text())));
+            return;
+        }
+        if (auto *c = qobject_cast<QComboBox *>(o)) {
+            out(QStringLiteral("%1: %2 (%3)%4").arg(what, shown(c->currentText())).arg(c->currentIndex()).arg(f));
+            for (int i = 0; i < c->count(); ++i)
+                out(QStringLiteral("%1[%2]: %3").arg(what).arg(i).arg(shown(c->itemText(i))));
+            return;
+        }
+        if (auto *e = qobject_cast<QLineEdit *>(o))
+            return out(QStringLiteral("%1: %2%3").arg(what, shown(e->text()), f));
+        if (auto *m = qobject_cast<QPlainTextEdit *>(o))
+            return out(QStringLiteral("%1: %2%3").arg(what, shown(m->toPlainText()), f));
+        if (auto *l = qobject_cast<QLabel *>(o))
+            return out(QStringLiteral("%1: %2%3").arg(what, shown(l->text()), f));
+        if (auto *b = qobject_cast<QAbstractButton *>(o))
+            return out(QStringLiteral("%1: %2%3").arg(what, shown(b->text()), f));
+        if (auto *a = qobject_cast<QAction *>(o))
+            return out(QStringLiteral("%1: %2%3").arg(what, shown(a->text()), f));
+        if (auto *t = qobject_cast<QTabWidget *>(o))
+            return out(QStringLiteral("%1: %2 \"%3\"").arg(what).arg(t->currentIndex()).arg(t->tabText(t->currentIndex())));
+        if (auto *s = qobject_cast<QAbstractSlider *>(o))
+            return out(QStringLiteral("%1: %2%3").arg(what).arg(s->value()).arg(f));
+        QString text;
+        if (QMetaObject::invokeMethod(o, "printable", Q_RETURN_ARG(QString, text)))
+            return out(QStringLiteral("%1: %2").arg(what, shown(text)));
+        fail(QStringLiteral("'%1' cannot be printed").arg(what));
+    }
+
+    ScriptUi m_ui;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TReport> m_report;
+    std::vector<QString> m_said;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: velastrin-scenario FOLDER SCRIPT\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareRuntime();
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QFile script(QString::fromLocal8Bit(argv[2]));
+    if (!script.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "velastrin-scenario: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    Driver driver(QString::fromLocal8Bit(argv[1]));
+    int lineNo = 0;
+    for (const QByteArray &raw : script.readAll().split('\n')) {
+        ++lineNo;
+        try {
+            driver.run(QString::fromUtf8(raw));
+        } catch (const ScriptError &e) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s:%d: %s\n", argv[2], lineNo, e.message.toUtf8().constData());
+            return 1;
+        }
+    }
+    return 0;
+}
