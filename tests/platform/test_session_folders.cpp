@@ -1,0 +1,33 @@
+#include "platform/folders.h"
+#include "platform/session.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+TEST(Folders, ProgramFolderIsThePathWithoutItsLastElement)
+{
+    EXPECT_EQ(platform::folderOfProgram("/opt/velastrin/bin/velastrin"), "/opt/velastrin/bin");
+    EXPECT_EQ(platform::folderOfProgram("/velastrin"), "/"); // the root keeps its separator
+    platform::setProgramFolder("/");
+    EXPECT_EQ(platform::programFile("velastrin.dat"), "/velastrin.dat");
+    platform::setProgramFolder("/opt/v");
+    EXPECT_EQ(platform::programFile("velastrin.dat"), "/opt/v/velastrin.dat");
+    EXPECT_TRUE(platform::GetWinDirectory().endsWith("windows")) << "the build tree's data folder";
+}
+
+TEST(Session, TermSignalEndsTheSession)
+{
+    int argc = 1;
+    char name[] = "test";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    platform::SessionWatcher watcher;
+    QSignalSpy spy(&watcher, &platform::SessionWatcher::sessionEnding);
+    ::raise(SIGTERM);
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.at(0).at(0).toBool(), true);
+}
