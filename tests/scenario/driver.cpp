@@ -181,6 +181,7 @@ public:
             return;
         }
         if (verb == QLatin1String("mkdir")) return void(QDir(platform::programFolder()).mkpath(name));
+        if (verb == QLatin1String("readonly")) return makeReadOnly(name);
         if (verb == QLatin1String("start")) return start();
         if (verb == QLatin1String("answer")) {
             if (rest == QLatin1String("cancel")) m_ui.answers.push_back(std::nullopt);
@@ -246,6 +247,16 @@ private:
         QFile f(platform::programFile(name));
         if (!f.open(append ? QIODevice::Append : QIODevice::WriteOnly) || f.write(unescapeBytes(text)) < 0)
             fail(QStringLiteral("cannot write fixture %1").arg(name));
+    }
+
+    // "." is the program folder itself.
+    void makeReadOnly(const QString &name)
+    {
+        const QString path = name == QLatin1String(".") ? platform::programFolder() : platform::programFile(name);
+        QFile::Permissions p = QFile::permissions(path);
+        p &= ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther);
+        if (!QFile::setPermissions(path, p))
+            fail(QStringLiteral("cannot make %1 read-only").arg(name));
     }
 
     void start()

@@ -8,8 +8,24 @@ expected=${script%.scn}.out
 folder=$(mktemp -d)
 trap 'chmod -R u+w "$folder" 2>/dev/null; rm -rf "$folder"' EXIT
 actual=$folder.out
+
+# A scenario marked "# needs: unprivileged" tests what file permissions refuse, which root
+# ignores: as root it runs as nobody, or is skipped (77) when nobody cannot reach the driver.
+run=()
+if grep -q '^# needs: unprivileged' "$script" && [ "$(id -u)" -eq 0 ]; then
+  chown nobody: "$folder"
+  export XDG_RUNTIME_DIR=$folder/.runtime
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$driver" -a -r "$script"; then
+    echo "skipped: nobody cannot run $driver" >&2
+    exit 77
+  fi
+  run=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
 # The program folder differs from run to run: it prints as FOLDER.
-"$driver" "$folder" "$script" | sed "s|$folder|FOLDER|g" >"$actual"
+"${run[@]}" "$driver" "$folder" "$script" | sed "s|$folder|FOLDER|g" >"$actual"
+if [ "${UPDATE_SCENARIOS:-}" = 1 ]; then
+  cp "$actual" "$expected"
+fi
 if ! diff -u "$expected" "$actual"; then
   echo "scenario $(basename "$script"): output differs from $(basename "$expected")" >&2
   rm -f "$actual"
