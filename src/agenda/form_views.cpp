@@ -80,6 +80,8 @@ int TForm1::lista(const QDate &x)
         }
     }
     tareaactual = rows;
+    m_tareaElegida = false;
+    m_nuevaAbierta = false;
     activar(false);
     GuardarDatos(fichdatos);
     return rows;

@@ -130,6 +130,7 @@ void TForm1::buildLayout()
     Label11->setFont(titleFont);
     Button19 = button(recordatorio, "Button19", QStringLiteral("&Eliminar las Terminadas"), 8, 440, 160, 25);
     Button20 = button(recordatorio, "Button20", QStringLiteral("E&liminar tareas ya pasadas"), 176, 440, 170, 25);
+    buildEditor(recordatorio);
     Stringgrid2 = new platform::StringGrid(7, recordatorio);
     Stringgrid2->setObjectName(QStringLiteral("Stringgrid2"));
     Stringgrid2->setGeometry(0, 200, 575, 236);
@@ -138,6 +139,9 @@ void TForm1::buildLayout()
         Stringgrid2->setColumnWidth(c, widths[c]);
     Stringgrid2->setColumnHidden(5, true);
     Stringgrid2->setColumnHidden(6, true);
+    connect(Stringgrid2, &platform::StringGrid::cellChosen, this, [this](int column, int row) {
+        platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
+    });
 
     YearPlanner1 = new QWidget(pages[1]);
     YearPlanner1->setObjectName(QStringLiteral("YearPlanner1"));
@@ -192,6 +196,11 @@ void TForm1::buildLayout()
     bindClick(Button38, [this] { Button38Click(); });
     bindClick(Button19, [this] { Button19Click(); });
     bindClick(Button20, [this] { Button20Click(); });
+    bindClick(Button11, [this] { Button11Click(); });
+    bindClick(Button12, [this] { Button12Click(); });
+    bindClick(Button13, [this] { Button13Click(); });
+    bindClick(Button25, [this] { Button25Click(); });
+    bindClick(Button17, [this] { Button17Click(); });
     bindClick(Button16, [this] { Button16Click(); });
     bindClick(Button42, [this] { Button42Click(); });
     bindClick(Button46, [this] { Button46Click(); });

@@ -11,6 +11,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -21,6 +22,7 @@ class QTabWidget;
 
 namespace platform {
 class SessionWatcher;
+class MaskEdit;
 class StringGrid;
 class Timer;
 } // namespace platform
@@ -66,6 +68,12 @@ public:
     QString lineaMemo(int k) const;
     int lineasMemo() const { return m_lineasMemo.size(); }
     void marcacalendarios();
+    void Stringgrid2SelectCell(int column, int row);
+    void Button11Click(); // "&Nueva Tarea"
+    void Button12Click(); // "&Modificar Tarea"
+    void Button13Click(); // "&OK"
+    void Button25Click(); // "&Cancel"
+    void Button17Click(); // "&Borrar "
     void Button16Click();
     void Button42Click();
     void Button46Click();
@@ -140,6 +148,14 @@ public:
     QPushButton *Button15 = nullptr, *Button38 = nullptr, *Button6 = nullptr, *Button21 = nullptr;
     QPushButton *Button44 = nullptr, *Button53 = nullptr;
     QPushButton *Button19 = nullptr, *Button20 = nullptr;
+    QLineEdit *Edit4 = nullptr;              // the task's description
+    QDateEdit *DateTimePicker1 = nullptr;    // its date
+    platform::MaskEdit *MaskEdit1 = nullptr; // its time
+    QComboBox *ComboBox4 = nullptr;          // its periodicity
+    QCheckBox *CheckBox1 = nullptr;          // "Avisar"
+    QCheckBox *CheckBox2 = nullptr;          // "Terminada"
+    QPushButton *Button11 = nullptr, *Button12 = nullptr, *Button13 = nullptr, *Button25 = nullptr;
+    QPushButton *Button17 = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *pages[10] = {};
     platform::StringGrid *Stringgrid2 = nullptr;
@@ -162,6 +178,7 @@ protected:
 private:
     void buildLayout();
     void buildTray();
+    void buildEditor(QWidget *page);
     void bindClick(QWidget *control, std::function<void()> handler);
     void bindDblClick(QWidget *control, std::function<void()> handler);
     bool FormClose(); // true when the window may close
@@ -181,7 +198,9 @@ private:
     bool m_saliendo = false;     // inside the exit sequence
     bool m_soloLectura = false;  // the task file was not loaded whole: never overwrite it
     bool m_avisadoSobrantes = false;
-    bool m_cargaEntera = false;  // the last load read and sorted the whole file
+    bool m_cargaEntera = false;
+    bool m_tareaElegida = false; // tareaactual names a task the user chose (a row, or a new one)
+    bool m_nuevaAbierta = false; // the fields were opened by "&Nueva Tarea"  // the last load read and sorted the whole file
 };
 
 extern TForm1 *Form1;

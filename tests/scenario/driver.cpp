@@ -379,7 +379,7 @@ private:
             l->setCurrentRow(index);
             if (QListWidgetItem *it = l->item(index))
                 Q_EMIT l->itemClicked(it);
-        } else if (!QMetaObject::invokeMethod(o, "chooseIndex", Q_ARG(int, index)))
+        } else if (!has(o, "chooseIndex(int)") || !QMetaObject::invokeMethod(o, "chooseIndex", Q_ARG(int, index)))
             fail(QStringLiteral("'%1' has no choices").arg(name));
         settle();
     }
@@ -392,7 +392,7 @@ private:
             s->setValue(n);
         else if (auto *sb = qobject_cast<QSpinBox *>(o))
             sb->setValue(n);
-        else if (!QMetaObject::invokeMethod(o, "setPosition", Q_ARG(int, n)))
+        else if (!has(o, "setPosition(int)") || !QMetaObject::invokeMethod(o, "setPosition", Q_ARG(int, n)))
             fail(QStringLiteral("'%1' has no position").arg(name));
         settle();
     }
@@ -406,7 +406,7 @@ private:
         requireUsable(o, name);
         if (auto *e = qobject_cast<QDateTimeEdit *>(o))
             e->setDate(d);
-        else if (!QMetaObject::invokeMethod(o, "userSelectDate", Q_ARG(QDate, d)))
+        else if (!has(o, "userSelectDate(QDate)") || !QMetaObject::invokeMethod(o, "userSelectDate", Q_ARG(QDate, d)))
             fail(QStringLiteral("'%1' takes no date").arg(name));
         settle();
     }
@@ -420,6 +420,11 @@ private:
         g->selectRow(row);
         Q_EMIT g->cellChosen(0, row);
         settle();
+    }
+
+    static bool has(QObject *o, const char *signature)
+    {
+        return o->metaObject()->indexOfMethod(signature) >= 0;
     }
 
     static QString flags(QObject *o)
@@ -472,6 +477,8 @@ private:
         }
         QObject *o = find(what);
         const QString f = flags(o);
+        if (QString text; has(o, "printable()") && QMetaObject::invokeMethod(o, "printable", Q_RETURN_ARG(QString, text)))
+            return out(QStringLiteral("%1: %2%3").arg(what, shown(text), f));
         if (auto *g = qobject_cast<platform::StringGrid *>(o)) {
             for (int r = 0; r < g->rowTotal(); ++r) {
                 QStringList cells;
@@ -508,9 +515,6 @@ private:
             return out(QStringLiteral("%1: %2 \"%3\"").arg(what).arg(t->currentIndex()).arg(t->tabText(t->currentIndex())));
         if (auto *s = qobject_cast<QAbstractSlider *>(o))
             return out(QStringLiteral("%1: %2%3").arg(what).arg(s->value()).arg(f));
-        QString text;
-        if (QMetaObject::invokeMethod(o, "printable", Q_RETURN_ARG(QString, text)))
-            return out(QStringLiteral("%1: %2").arg(what, shown(text)));
         fail(QStringLiteral("'%1' cannot be printed").arg(what));
     }
 
