@@ -190,7 +190,9 @@ void TForm1::buildLayout()
     connect(Timer1, &platform::Timer::timeout, this, [this] { platform::ErrorReport::guard([this] { Timer1Timer(); }); });
     Timer2 = new platform::Timer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(60000);
     connect(Timer2, &platform::Timer::timeout, this, [this] { platform::ErrorReport::guard([this] { Timer2Timer(); }); });
+    buildSettingsControls();
 
     bindClick(Button15, [this] { Button15Click(); });
     bindClick(Button38, [this] { Button38Click(); });

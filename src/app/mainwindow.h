@@ -23,6 +23,9 @@ class QTabWidget;
 namespace platform {
 class SessionWatcher;
 class MaskEdit;
+class RadioGroup;
+class TrackBar;
+class UpDown;
 class StringGrid;
 class Timer;
 } // namespace platform
@@ -83,6 +86,12 @@ public:
     void cargaini();
     void guardaini();
     void Button44Click();
+    void TrackBar3Change();
+    void TrackBar4Change();
+    void TrackBar2Change();
+    void CheckBox9Click();
+    bool UpDown1Changing(int newPosition);
+    void CheckBox12Click();
 
     // --- main window and tray ---
     void oculta();
@@ -109,6 +118,11 @@ public:
     bool personajeVisible();
     void personajeStopAll();
     void ocultarPersonaje();
+    int personajeTop();
+    int personajeLeft();
+    // --- mail accounts ---
+    void cargacuentas();
+    void salvacuentas();
 
     // Runs the handler the user reaches by clicking (or double-clicking) the control with this
     // object name; false when no control of that name has one.
@@ -137,6 +151,31 @@ public:
     QLineEdit *Edit12 = nullptr;  // farewell
     QCheckBox *CheckBox10 = nullptr; // greet by the time of day
     QCheckBox *CheckBox12 = nullptr; // hide the character by itself
+    QLineEdit *Edit11 = nullptr;     // the user's name
+    QCheckBox *CheckBox8 = nullptr;  // tray-icon box, stored only
+    platform::RadioGroup *RadioGroup2 = nullptr; // date format
+    platform::RadioGroup *RadioGroup3 = nullptr; // chimes
+    platform::RadioGroup *RadioGroup4 = nullptr; // clipboard mode
+    platform::TrackBar *TrackBar2 = nullptr;     // character size
+    QLabel *Label17 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;  // speed tag on
+    QLineEdit *Edit5 = nullptr;      // speed
+    platform::TrackBar *TrackBar3 = nullptr;
+    QCheckBox *CheckBox4 = nullptr;  // pitch tag on
+    QLineEdit *Edit8 = nullptr;      // pitch
+    platform::TrackBar *TrackBar4 = nullptr;
+    platform::RadioGroup *RadioGroup1 = nullptr; // voice style
+    QPlainTextEdit *Memo3 = nullptr; // sample text
+    QLineEdit *Edit6 = nullptr;      // speech mode id
+    QLineEdit *Edit7 = nullptr;      // recognition mode id
+    QCheckBox *CheckBox5 = nullptr;  // read web pages by themselves
+    QCheckBox *CheckBox9 = nullptr;  // check mail every ... minutes
+    QLineEdit *Edit1 = nullptr;      // those minutes
+    platform::UpDown *UpDown1 = nullptr;
+    // Held outside controls: read once from the settings file.
+    int tamanoGuardado = 100;
+    int topGuardado = 100;
+    int leftGuardado = 100;
     QLabel *Label1 = nullptr;   // the clock
     QLabel *Label11 = nullptr;  // list title on the page
     QLabel *Label12 = nullptr;  // list title in the left column
@@ -179,6 +218,7 @@ private:
     void buildLayout();
     void buildTray();
     void buildEditor(QWidget *page);
+    void buildSettingsControls();
     void bindClick(QWidget *control, std::function<void()> handler);
     void bindDblClick(QWidget *control, std::function<void()> handler);
     bool FormClose(); // true when the window may close

@@ -33,3 +33,21 @@ void TForm1::ocultarPersonaje()
 void TForm1::descargarPersonaje()
 {
 }
+
+int TForm1::personajeTop()
+{
+    return topGuardado;
+}
+
+int TForm1::personajeLeft()
+{
+    return leftGuardado;
+}
+
+void TForm1::TrackBar2Change()
+{
+}
+
+void TForm1::CheckBox12Click()
+{
+}
