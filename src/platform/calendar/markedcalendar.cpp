@@ -232,15 +232,21 @@ void MarkedCalendar::paintMonthGrid(QPainter &painter, const ShownMonth &shown) 
 {
     painter.save();
     const QPalette &pal = palette();
-    QFont bold = painter.font();
-    bold.setBold(true);
-    painter.setFont(bold);
+    // Bold names where they fit; a narrow calendar keeps them plain rather than let them run together.
+    QFont names = painter.font();
+    names.setBold(true);
+    const int room = gridCell(shown.grid, 0, 0).width() - 2;
+    for (const QString &name : m_weekdayNames) {
+        if (QFontMetrics(names).horizontalAdvance(name) > room)
+            names.setBold(false);
+    }
+    painter.setFont(names);
     painter.setPen(pal.color(QPalette::WindowText));
     for (int column = 0; column < 7; ++column)
         painter.drawText(gridCell(shown.grid, 0, column), Qt::AlignCenter, m_weekdayNames[column]);
-    const QRect names = gridCell(shown.grid, 0, 0).united(gridCell(shown.grid, 0, 6));
+    const QRect nameRow = gridCell(shown.grid, 0, 0).united(gridCell(shown.grid, 0, 6));
     painter.setPen(pal.color(QPalette::Mid));
-    painter.drawLine(names.bottomLeft(), names.bottomRight());
+    painter.drawLine(nameRow.bottomLeft(), nameRow.bottomRight());
     painter.setFont(font());
 
     const QDate today = Clock::today();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -101,6 +102,30 @@ TEST_F(CalendarTest, OnlyTheUsersChoiceOfADayIsAnnounced)
         QTest::mouseClick(cal.get(), Qt::LeftButton, {}, afterLastDay.center());
         QTest::mouseClick(cal.get(), Qt::RightButton, {}, day.center());
         EXPECT_EQ(selected.count(), 0);
+    }
+}
+
+TEST_F(CalendarTest, PointerOverAMarkedDayShowsItsHintWhenHintsAreOn)
+{
+    for (const bool hints : {true, false}) {
+        for (const auto &make : kMakers) {
+            auto cal = make();
+            cal->setEventHints(hints);
+            cal->addMark(QDate(2006, 3, 7), QStringLiteral("Dentista\n\rCena"));
+            cal->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(cal.get()));
+            const QPoint at = cal->dayRect(QDate(2006, 3, 7)).center();
+            QHelpEvent help(QEvent::ToolTip, at, cal->mapToGlobal(at));
+            QApplication::sendEvent(cal.get(), &help);
+            if (hints) {
+                QTRY_VERIFY(QToolTip::isVisible());
+                EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Dentista\nCena")));
+            } else {
+                EXPECT_FALSE(QToolTip::isVisible());
+            }
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
     }
 }
 

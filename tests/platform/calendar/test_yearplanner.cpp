@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace platform;
 using namespace platform::calendar;
@@ -83,6 +84,26 @@ TEST_F(YearPlannerTest, CellsHoldHintColourAndFlagUntilCleared)
     EXPECT_EQ(planner.cell(12, 31).color(), YearPlanner::kDefaultCellColor);
     EXPECT_FALSE(planner.cell(12, 31).ownColor());
     EXPECT_EQ(planner.toolTipAt(planner.cellRect(12, 31).center()), QString());
+}
+
+TEST_F(YearPlannerTest, PointerOverACellShowsItsHint)
+{
+    show();
+    planner.cell(3, 10).setHint(QStringLiteral("Dentista\n\rCena\n\r"));
+    for (const bool hints : {true, false}) {
+        planner.setCellHints(hints);
+        const QPoint at = planner.cellRect(3, 10).center();
+        QHelpEvent help(QEvent::ToolTip, at, planner.mapToGlobal(at));
+        QApplication::sendEvent(&planner, &help);
+        if (hints) {
+            QTRY_VERIFY(QToolTip::isVisible());
+            EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Dentista\nCena")));
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible());
+        }
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
 }
 
 TEST_F(YearPlannerTest, DaysTheMonthLacksHaveNoCell)
