@@ -139,6 +139,7 @@ void TForm1::buildLayout()
         Stringgrid2->setColumnWidth(c, widths[c]);
     Stringgrid2->setColumnHidden(5, true);
     Stringgrid2->setColumnHidden(6, true);
+    Stringgrid2->setRowsMovable(true);
     connect(Stringgrid2, &platform::StringGrid::cellChosen, this, [this](int column, int row) {
         platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
     });

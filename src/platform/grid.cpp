@@ -55,6 +55,13 @@ void StringGrid::setDefaultRowHeight(int pixels)
         setRowHeight(r, pixels);
 }
 
+void StringGrid::setRowsMovable(bool movable)
+{
+    verticalHeader()->setVisible(movable);
+    verticalHeader()->setSectionsMovable(movable);
+    verticalHeader()->setFixedWidth(movable ? 10 : 0);
+}
+
 void StringGrid::clearRow(int row)
 {
     for (int c = 0; c < columnCount(); ++c)

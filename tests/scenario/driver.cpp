@@ -511,6 +511,8 @@ private:
             return out(QStringLiteral("%1: %2%3").arg(what, shown(b->text()), f));
         if (auto *a = qobject_cast<QAction *>(o))
             return out(QStringLiteral("%1: %2%3").arg(what, shown(a->text()), f));
+        if (auto *t = qobject_cast<platform::Timer *>(o))
+            return out(QStringLiteral("%1: %2, interval %3").arg(what, t->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")).arg(t->interval()));
         if (auto *d = qobject_cast<QDateTimeEdit *>(o))
             return out(QStringLiteral("%1: %2%3").arg(what, d->date().toString(QStringLiteral("dd/MM/yyyy")), f));
         if (auto *t = qobject_cast<QTabWidget *>(o))
