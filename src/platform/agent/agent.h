@@ -122,3 +122,5 @@ private:
 };
 
 } // namespace platform::agent
+
+Q_DECLARE_METATYPE(platform::agent::UserInput)
