@@ -1,0 +1,255 @@
+#include "platform/agent/audiooutput.h"
+
+#include <pulse/pulseaudio.h>
+#include <pulse/simple.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace platform::agent {
+namespace {
+constexpr int kChunkMs = 20;
+constexpr int kServerLatencyMs = 80;
+constexpr const char *kClientName = "velastrin";
+} // namespace
+
+struct AudioOutput::Impl
+{
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::shared_ptr<SoundStream> next;
+    std::shared_ptr<SoundStream> playing;
+    bool quit = false;
+    QString device;
+    std::atomic<int> volume{100};
+    std::thread worker;
+
+    pa_simple *connection = nullptr;
+    int connectionRate = 0;
+    QString connectionDevice;
+
+    void disconnect()
+    {
+        if (connection)
+            pa_simple_free(connection);
+        connection = nullptr;
+    }
+
+    bool connect(int rate, const QString &dev)
+    {
+        if (connection && rate == connectionRate && dev == connectionDevice)
+            return true;
+        disconnect();
+        pa_sample_spec spec;
+        spec.format = PA_SAMPLE_S16LE;
+        spec.channels = 1;
+        spec.rate = uint32_t(rate);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * 1000, &spec));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        const QByteArray devName = dev.toUtf8();
+        int error = 0;
+        connection = pa_simple_new(nullptr, kClientName, PA_STREAM_PLAYBACK, dev.isEmpty() ? nullptr : devName.constData(),
+                                   "speech", &spec, nullptr, &attr, &error);
+        connectionRate = rate;
+        connectionDevice = dev;
+        return connection != nullptr;
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::shared_ptr<SoundStream> stream;
+            QString dev;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return quit || next; });
+                if (quit)
+                    break;
+                stream = std::move(next);
+                next.reset();
+                playing = stream;
+                dev = device;
+            }
+            feed(*stream, dev);
+            std::lock_guard lock(mutex);
+            if (playing == stream)
+                playing.reset();
+        }
+        disconnect();
+    }
+
+    void feed(SoundStream &stream, const QString &dev)
+    {
+        size_t position = 0;
+        bool connected = false;
+        bool tried = false;
+        std::vector<short> chunk;
+        for (;;) {
+            if (stream.cancelled.load()) {
+                if (connection)
+                    pa_simple_flush(connection, nullptr);
+                return;
+            }
+            int rate = 0;
+            {
+                std::unique_lock lock(stream.mutex);
+                stream.grown.wait_for(lock, std::chrono::milliseconds(kChunkMs), [&] {
+                    return stream.finished || stream.pcm.samples.size() > position || stream.cancelled.load();
+                });
+                rate = stream.pcm.rate;
+                const size_t step = size_t(rate) * kChunkMs / 1000;
+                const size_t available = stream.pcm.samples.size() - position;
+                if (available == 0 && stream.finished)
+                    return;
+                chunk.assign(stream.pcm.samples.begin() + qsizetype(position),
+                             stream.pcm.samples.begin() + qsizetype(position + std::min(available, step)));
+            }
+            if (chunk.empty())
+                continue;
+            position += chunk.size();
+            if (!tried) {
+                tried = true;
+                connected = connect(rate, dev);
+            }
+            if (!connected)
+                continue; // no server: the sound runs its course unheard
+            const int vol = volume.load();
+            if (vol < 100) {
+                for (short &s : chunk)
+                    s = short(int(s) * vol / 100);
+            }
+            auto expected = std::chrono::steady_clock::rep(0);
+            stream.firstSampleOut.compare_exchange_strong(expected,
+                                                          std::chrono::steady_clock::now().time_since_epoch().count());
+            int error = 0;
+            if (pa_simple_write(connection, chunk.data(), chunk.size() * sizeof(short), &error) < 0) {
+                disconnect();
+                connected = false;
+            }
+        }
+    }
+};
+
+AudioOutput &AudioOutput::instance()
+{
+    static AudioOutput output;
+    return output;
+}
+
+AudioOutput::AudioOutput()
+    : d(std::make_unique<Impl>())
+{
+    d->worker = std::thread([this] { d->run(); });
+}
+
+AudioOutput::~AudioOutput()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->quit = true;
+        if (d->playing)
+            d->playing->cancelled = true;
+    }
+    d->wake.notify_all();
+    d->worker.join();
+}
+
+void AudioOutput::play(std::shared_ptr<SoundStream> stream)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->playing)
+            d->playing->cancelled = true;
+        if (d->next)
+            d->next->cancelled = true;
+        d->next = std::move(stream);
+    }
+    d->wake.notify_all();
+}
+
+void AudioOutput::stop()
+{
+    std::lock_guard lock(d->mutex);
+    if (d->playing)
+        d->playing->cancelled = true;
+    if (d->next)
+        d->next->cancelled = true;
+    d->next.reset();
+}
+
+void AudioOutput::setDevice(const QString &name)
+{
+    std::lock_guard lock(d->mutex);
+    d->device = name;
+}
+
+QString AudioOutput::device() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->device;
+}
+
+void AudioOutput::setVolume(int volume)
+{
+    d->volume = std::clamp(volume, 0, 100);
+}
+
+int AudioOutput::volume() const
+{
+    return d->volume.load();
+}
+
+QList<AudioDevice> AudioOutput::devices()
+{
+    struct Query
+    {
+        QList<AudioDevice> found;
+        bool done = false;
+    } query;
+    pa_mainloop *loop = pa_mainloop_new();
+    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), kClientName);
+    if (!context || pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (context)
+            pa_context_unref(context);
+        pa_mainloop_free(loop);
+        return {};
+    }
+    pa_operation *operation = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!query.done && std::chrono::steady_clock::now() < deadline) {
+        if (pa_mainloop_iterate(loop, 0, nullptr) < 0)
+            break;
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+            break;
+        if (state == PA_CONTEXT_READY && !operation) {
+            operation = pa_context_get_sink_info_list(
+                context,
+                [](pa_context *, const pa_sink_info *info, int eol, void *user) {
+                    auto *q = static_cast<Query *>(user);
+                    if (eol || !info) {
+                        q->done = true;
+                        return;
+                    }
+                    q->found.append({QString::fromUtf8(info->name), QString::fromUtf8(info->description)});
+                },
+                &query);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (operation)
+        pa_operation_unref(operation);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return query.found;
+}
+
+} // namespace platform::agent

@@ -1,0 +1,256 @@
+#include "platform/agent/speechengine.h"
+
+#include "platform/errors.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <deque>
+#include <thread>
+
+namespace platform::agent {
+namespace {
+constexpr int kEspeakBufferMs = 60;
+constexpr int kDefaultPitch = 50;
+constexpr int kDefaultRange = 50;
+// The lowest and highest pitch in hertz that espeak's 0 and 100 stand for with a male voice.
+constexpr int kPitchLowHz = 50;
+constexpr int kPitchHighHz = 250;
+
+std::chrono::steady_clock::rep nowTicks()
+{
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+struct SynthContext
+{
+    SoundStream *stream = nullptr;
+    const SpeechSegment *segment = nullptr;
+    qint64 segmentStartSamples = 0;
+    int rate = 22050;
+};
+
+int synthCallback(short *wav, int count, espeak_EVENT *events)
+{
+    auto *ctx = static_cast<SynthContext *>(events ? events->user_data : nullptr);
+    if (!ctx)
+        return 0;
+    if (ctx->stream->cancelled.load())
+        return 1;
+    for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+        if (e->type == espeakEVENT_WORD) {
+            WordMark w;
+            w.atMs = (ctx->segmentStartSamples * 1000) / ctx->rate + e->audio_position;
+            // espeak counts characters from 1 in the text it was given.
+            w.offset = ctx->segment->displayOffset + std::max(0, e->text_position - 1);
+            w.length = e->length;
+            std::lock_guard lock(ctx->stream->mutex);
+            ctx->stream->words.push_back(w);
+        }
+    }
+    if (wav && count > 0)
+        ctx->stream->append(wav, size_t(count));
+    return 0;
+}
+} // namespace
+
+int espeakPitchForHz(int hz)
+{
+    return std::clamp((hz - kPitchLowHz) * 100 / (kPitchHighHz - kPitchLowHz), 0, 100);
+}
+
+void SoundStream::append(const short *samples, size_t count)
+{
+    {
+        std::lock_guard lock(mutex);
+        pcm.samples.insert(pcm.samples.end(), samples, samples + count);
+    }
+    auto expected = std::chrono::steady_clock::rep(0);
+    firstSampleMade.compare_exchange_strong(expected, nowTicks());
+    grown.notify_all();
+}
+
+void SoundStream::finish(const QString &failure)
+{
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+        error = failure;
+    }
+    grown.notify_all();
+}
+
+std::shared_ptr<SoundStream> SoundStream::ofPcm(Pcm pcm)
+{
+    auto s = std::make_shared<SoundStream>();
+    s->pcm = std::move(pcm);
+    s->finished = true;
+    return s;
+}
+
+struct SpeechEngine::Impl
+{
+    struct Job
+    {
+        SpeechScript script;
+        QString voice;
+        std::shared_ptr<SoundStream> stream;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool quit = false;
+    std::thread worker;
+    int rate = 0; // 0 before start, negative when the library could not start
+    QString voiceInUse;
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return quit || !jobs.empty(); });
+                if (quit)
+                    return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            speak(job);
+        }
+    }
+
+    bool ensureStarted()
+    {
+        if (rate == 0) {
+            const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kEspeakBufferMs, nullptr, 0);
+            rate = r > 0 ? r : -1;
+            if (rate > 0)
+                espeak_SetSynthCallback(synthCallback);
+        }
+        return rate > 0;
+    }
+
+    bool selectVoice(const QString &name, VoiceCharacter character)
+    {
+        QString wanted = name.isEmpty() ? QLatin1String(kDefaultVoice) : name;
+        if (character == VoiceCharacter::Whisper)
+            wanted += QStringLiteral("+whisper");
+        if (wanted == voiceInUse)
+            return true;
+        if (espeak_SetVoiceByName(wanted.toUtf8().constData()) != EE_OK) {
+            // A voice the engine lacks (a mode id from elsewhere) falls back to the default one.
+            QString fallback = QLatin1String(kDefaultVoice);
+            if (character == VoiceCharacter::Whisper)
+                fallback += QStringLiteral("+whisper");
+            if (espeak_SetVoiceByName(fallback.toUtf8().constData()) != EE_OK)
+                return false;
+        }
+        voiceInUse = wanted;
+        return true;
+    }
+
+    void speak(Job &job)
+    {
+        SoundStream &stream = *job.stream;
+        if (!ensureStarted()) {
+            stream.finish(QStringLiteral("The speech engine cannot start"));
+            return;
+        }
+        {
+            std::lock_guard lock(stream.mutex);
+            stream.pcm.rate = rate;
+        }
+        for (const SpeechSegment &segment : job.script.segments) {
+            if (stream.cancelled.load())
+                break;
+            if (segment.pauseMs > 0) {
+                const std::vector<short> silence(size_t(qint64(segment.pauseMs) * rate / 1000), 0);
+                stream.append(silence.data(), silence.size());
+            }
+            if (segment.text.trimmed().isEmpty())
+                continue;
+            if (!selectVoice(job.voice, segment.voice.character)) {
+                stream.finish(QStringLiteral("The speech engine has no voice \"%1\"").arg(job.voice));
+                return;
+            }
+            espeak_SetParameter(espeakRATE, segment.voice.wordsPerMinute > 0 ? segment.voice.wordsPerMinute
+                                                                             : espeakRATE_NORMAL, 0);
+            espeak_SetParameter(espeakPITCH, segment.voice.pitchHz > 0 ? espeakPitchForHz(segment.voice.pitchHz)
+                                                                       : kDefaultPitch, 0);
+            espeak_SetParameter(espeakRANGE, segment.voice.character == VoiceCharacter::Monotone ? 0 : kDefaultRange, 0);
+            SynthContext ctx;
+            ctx.stream = &stream;
+            ctx.segment = &segment;
+            ctx.rate = rate;
+            {
+                std::lock_guard lock(stream.mutex);
+                ctx.segmentStartSamples = qint64(stream.pcm.samples.size());
+            }
+            const QByteArray utf8 = segment.text.toUtf8();
+            const espeak_ERROR e = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                                espeakCHARS_UTF8, nullptr, &ctx);
+            if (e != EE_OK && !stream.cancelled.load()) {
+                stream.finish(QStringLiteral("The speech engine failed to speak"));
+                return;
+            }
+        }
+        stream.finish();
+    }
+};
+
+SpeechEngine &SpeechEngine::instance()
+{
+    static SpeechEngine engine;
+    return engine;
+}
+
+SpeechEngine::SpeechEngine()
+    : d(std::make_unique<Impl>())
+{
+    d->worker = std::thread([this] { d->run(); });
+}
+
+SpeechEngine::~SpeechEngine()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->quit = true;
+        for (auto &job : d->jobs)
+            job.stream->finish(QStringLiteral("The speech engine stopped"));
+        d->jobs.clear();
+    }
+    d->wake.notify_all();
+    d->worker.join();
+}
+
+std::shared_ptr<SoundStream> SpeechEngine::start(const SpeechScript &script, const QString &voice)
+{
+    auto stream = std::make_shared<SoundStream>();
+    {
+        std::lock_guard lock(d->mutex);
+        d->jobs.push_back(Impl::Job{script, voice, stream});
+    }
+    d->wake.notify_all();
+    return stream;
+}
+
+Pcm SpeechEngine::synthesize(const SpeechScript &script, const QString &voice)
+{
+    auto stream = start(script, voice);
+    std::unique_lock lock(stream->mutex);
+    stream->grown.wait(lock, [&] { return stream->finished; });
+    if (!stream->error.isEmpty())
+        throw Error(stream->error);
+    return stream->pcm;
+}
+
+void renderSpeechToWav(const QString &text, const QString &path, const QString &voice)
+{
+    writeWav(path, SpeechEngine::instance().synthesize(parseSpeech(text), voice));
+}
+
+} // namespace platform::agent

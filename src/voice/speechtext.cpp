@@ -1,0 +1,79 @@
+#include "voice/speechtext.h"
+
+#include "platform/ansi.h"
+
+namespace voice {
+namespace {
+int upperHexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+QString decodeline(const QByteArray &line)
+{
+    QString result;
+    result.reserve(line.size());
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line[i] == '=' && i + 2 < line.size()) {
+            const int hi = upperHexValue(line[i + 1]);
+            const int lo = upperHexValue(line[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                result += platform::ansiChar(static_cast<unsigned char>(hi * 16 + lo));
+                i += 3;
+                continue;
+            }
+        }
+        result += platform::ansiChar(static_cast<unsigned char>(line[i]));
+        ++i;
+    }
+    return result;
+}
+
+QString trimBlanksAndControls(const QString &text)
+{
+    // Blanks and every character up to the space count, as the system's own trimming does.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString tagPrefix(bool speedOn, const QString &speedText, bool pitchOn, const QString &pitchText, int styleIndex,
+                  const QString &words)
+{
+    QString text = words;
+    if (speedOn)
+        text = QStringLiteral("\\Spd=") + trimBlanksAndControls(speedText) + QLatin1Char('\\') + text;
+    if (pitchOn)
+        text = QStringLiteral("\\Pit=") + trimBlanksAndControls(pitchText) + QLatin1Char('\\') + text;
+    if (styleIndex == static_cast<int>(VoiceStyle::Monotone))
+        text = QStringLiteral("\\Chr=\"Monotone\"\\") + text;
+    else if (styleIndex == static_cast<int>(VoiceStyle::Whisper))
+        text = QStringLiteral("\\Chr=\"Whisper\"\\") + text;
+    return text;
+}
+
+int roundHalfEven(int size, int percent)
+{
+    const long long product = static_cast<long long>(size) * percent;
+    long long quotient = product / 100;
+    long long remainder = product % 100;
+    if (remainder < 0) {
+        remainder += 100;
+        --quotient;
+    }
+    if (remainder > 50 || (remainder == 50 && (quotient % 2 != 0)))
+        ++quotient;
+    return static_cast<int>(quotient);
+}
+
+} // namespace voice
