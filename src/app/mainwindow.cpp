@@ -194,6 +194,7 @@ void TForm1::buildLayout()
     Timer2->setInterval(60000);
     connect(Timer2, &platform::Timer::timeout, this, [this] { platform::ErrorReport::guard([this] { Timer2Timer(); }); });
     buildSettingsControls();
+    buildCharacterControls();
 
     bindClick(Button15, [this] { Button15Click(); });
     bindClick(Button38, [this] { Button38Click(); });

@@ -14,11 +14,17 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
+
+namespace platform::agent {
+class Agent;
+class Character;
+} // namespace platform::agent
 
 namespace platform {
 class SessionWatcher;
@@ -105,8 +111,30 @@ public:
     int trayImageIndex() const { return m_trayImage; }
     void setTrayImageIndex(int index);
 
+    // --- the character and its speech ---
+    void carga_Agent();
+    void cargaanims();
+    void cargacomandos();
+    void Button1Click();  // "&Mostrar": load and show the character
+    void Button24Click(); // "&Galeria"
+    void Button26Click(); // "&Configurar Audio"
+    void Button27Click(); // "&Test"
+    void Button4Click();  // "&Cantar"
+    void Button14Click(); // ".wav"
+    void ListBox1Click();
+    void Label17DblClick();
+    void pensar(const QString &text);
+    void Agent1Click(const QString &characterId, int button, int shift, int x, int y);
+    void Agent1DblClick(const QString &characterId, int button, int shift, int x, int y);
+    void Agent1DragComplete(const QString &characterId, int button, int shift, int x, int y);
+    platform::agent::Agent *Agent1 = nullptr;
+    platform::agent::Character *personaje = nullptr; // valid while personajecargado
+    QPushButton *Button1 = nullptr, *Button24 = nullptr, *Button26 = nullptr, *Button27 = nullptr;
+    QPushButton *Button4 = nullptr, *Button14 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QLabel *Label15 = nullptr;
+
     // --- what later features hang on the start-up and the exits ---
-    void Button1Click();  // load and show the character
     void Button3Click();  // "¿Que día es?"
     void saludohora();
     void Pcalendar1DaySelect(const QDate &date);
@@ -219,6 +247,7 @@ private:
     void buildTray();
     void buildEditor(QWidget *page);
     void buildSettingsControls();
+    void buildCharacterControls();
     void bindClick(QWidget *control, std::function<void()> handler);
     void bindDblClick(QWidget *control, std::function<void()> handler);
     bool FormClose(); // true when the window may close

@@ -96,8 +96,9 @@ void TForm1::agendaSoloLectura()
 
 void TForm1::listarPersonajes()
 {
+    // By name, as the desktop lists a folder: Linux file systems give no meaningful order.
     const QDir dir(dirpersonajes);
-    const QStringList files = dir.entryList({QStringLiteral("*.acs")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList files = dir.entryList({QStringLiteral("*.acs")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &file : files)
         ComboBox1->addItem(file.section(QLatin1Char('.'), 0, 0));
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);

@@ -252,16 +252,6 @@ void TForm1::Button44Click()
     guardaini();
 }
 
-void TForm1::TrackBar3Change()
-{
-    Edit5->setText(QString::number(TrackBar3->position()));
-}
-
-void TForm1::TrackBar4Change()
-{
-    Edit8->setText(QString::number(TrackBar4->position()));
-}
-
 void TForm1::CheckBox9Click()
 {
     Timer2->setEnabled(CheckBox9->isChecked());

@@ -3,6 +3,8 @@
 // would see and hear. The step language is described in tests/scenario/README.md.
 #include "app/mainwindow.h"
 #include "app/runtime.h"
+#include "platform/agent/agent.h"
+#include "platform/agent/character.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -214,6 +216,7 @@ public:
         if (verb == QLatin1String("position")) return position(name, number(arg));
         if (verb == QLatin1String("date")) return setDate(name, arg);
         if (verb == QLatin1String("row")) return chooseRow(name, number(arg));
+        if (verb == QLatin1String("agent")) return agentEvent(name, arg);
         if (verb == QLatin1String("popup")) {
             Q_EMIT control<QMenu>(name, "menu")->aboutToShow();
             return settle();
@@ -266,6 +269,9 @@ private:
         if (m_form)
             fail(QStringLiteral("the program is already started"));
         m_form = std::make_unique<TForm1>();
+        // Nothing is heard and every character request ends at once; what was asked is kept.
+        m_form->Agent1->setInstant(true);
+        m_form->Agent1->setRequestLog([this](const QString &line) { m_said.push_back(line); });
         m_form->FormCreate();
         m_report = std::make_unique<TReport>();
         m_form->oculta();
@@ -286,6 +292,12 @@ private:
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!m_form)
+            return;
+        for (int i = 0; i < 100000 && m_form->Agent1->busy(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (m_form->Agent1->busy())
+            fail(QStringLiteral("the character never ran out of requests"));
     }
 
     QObject *find(const QString &name) const
@@ -422,6 +434,40 @@ private:
         settle();
     }
 
+    // What the user does to the character: click, dblclick or drag with a button (1 left, 2 right).
+    void agentEvent(const QString &what, const QString &buttonText)
+    {
+        if (!m_form->personajecargado)
+            fail(QStringLiteral("no character is loaded"));
+        const int button = number(buttonText);
+        platform::agent::Agent *agent = m_form->Agent1;
+        const QString id = m_form->nombrepersonaje;
+        if (what == QLatin1String("click"))
+            Q_EMIT agent->Click(id, button, 0, 0, 0);
+        else if (what == QLatin1String("dblclick"))
+            Q_EMIT agent->DblClick(id, button, 0, 0, 0);
+        else if (what == QLatin1String("drag"))
+            Q_EMIT agent->DragComplete(id, button, 0, 0, 0);
+        else
+            fail(QStringLiteral("agent takes click, dblclick or drag"));
+        settle();
+    }
+
+    void printCharacter()
+    {
+        if (!m_form->personajecargado)
+            return out(QStringLiteral("character: none"));
+        const platform::agent::Character *c = m_form->personaje;
+        out(QStringLiteral("character: %1, %2, left %3, top %4, width %5, height %6, language %7, tts \"%8\", sr \"%9\"")
+                .arg(m_form->nombrepersonaje, c->Visible() ? QStringLiteral("visible") : QStringLiteral("hidden"))
+                .arg(c->Left())
+                .arg(c->Top())
+                .arg(c->Width())
+                .arg(c->Height())
+                .arg(c->LanguageID())
+                .arg(c->TTSModeID(), c->SRModeID()));
+    }
+
     static bool has(QObject *o, const char *signature)
     {
         return o->metaObject()->indexOfMethod(signature) >= 0;
@@ -464,6 +510,8 @@ private:
         }
         if (!m_form)
             fail(QStringLiteral("'print %1' needs the program started first").arg(what));
+        if (what == QLatin1String("character"))
+            return printCharacter();
         if (what == QLatin1String("window")) {
             out(QStringLiteral("window: %1%2").arg(m_form->ended() ? QStringLiteral("ended")
                                                    : m_form->isHidden() ? QStringLiteral("tray")
