@@ -21,8 +21,10 @@ if grep -q '^# needs: unprivileged' "$script" && [ "$(id -u)" -eq 0 ]; then
   fi
   run=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-# The program folder differs from run to run: it prints as FOLDER.
-"${run[@]}" "$driver" "$folder" "$script" | sed "s|$folder|FOLDER|g" >"$actual"
+# The program folder differs from run to run and the build's data folder from machine to
+# machine: they print as FOLDER and WINDIR.
+windir=$(cd "$(dirname "$driver")" && pwd)/windows
+"${run[@]}" "$driver" "$folder" "$script" | sed -e "s|$folder|FOLDER|g" -e "s|$windir|WINDIR|g" >"$actual"
 if [ "${UPDATE_SCENARIOS:-}" = 1 ]; then
   cp "$actual" "$expected"
 fi
