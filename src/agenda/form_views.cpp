@@ -10,6 +10,8 @@
 
 namespace {
 constexpr int kAltoFila = 20;
+constexpr int kAnchoFecha = 54;
+constexpr int kAnchoHora = 45;
 } // namespace
 
 QString TForm1::tituloLista(const QDate &x) const
@@ -79,6 +81,9 @@ int TForm1::lista(const QDate &x)
             tareaactual = i;
         }
     }
+    // The designed widths are kept as the least; a wider date or time still shows whole.
+    Stringgrid2->fitColumn(2, kAnchoFecha);
+    Stringgrid2->fitColumn(3, kAnchoHora);
     tareaactual = rows;
     m_tareaElegida = false;
     m_nuevaAbierta = false;

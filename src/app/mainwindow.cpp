@@ -58,6 +58,10 @@ TForm1::~TForm1()
 void TForm1::buildLayout()
 {
     resize(kDesignWidth, kDesignHeight);
+    // The layout was drawn for a small sans-serif face 11 pixels high.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     // Left column: the clock, the month calendar, the view buttons, the list title, the day memo.
     Label1 = new QLabel(this);
@@ -112,7 +116,7 @@ void TForm1::buildLayout()
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(216, 32, 583, 505);
-    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setUsesScrollButtons(true); // one row of tabs: arrows reach the last pages
     for (int i = 0; i < 10; ++i) {
         pages[i] = new QWidget;
         pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));

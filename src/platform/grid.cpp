@@ -8,6 +8,8 @@ namespace platform {
 StringGrid::StringGrid(int columns, QWidget *parent)
     : QTableWidget(2, columns, parent)
 {
+    for (int r = 0; r < 2; ++r)
+        setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
     horizontalHeader()->setVisible(false);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -31,7 +33,7 @@ QString StringGrid::cell(int column, int row) const
 void StringGrid::setCell(int column, int row, const QString &text)
 {
     if (row >= rowCount())
-        setRowCount(row + 1);
+        setRowTotal(row + 1);
     QTableWidgetItem *it = item(row, column);
     if (!it) {
         it = new QTableWidgetItem;
@@ -44,7 +46,10 @@ void StringGrid::setCell(int column, int row, const QString &text)
 
 void StringGrid::setRowTotal(int rows)
 {
+    const int before = rowCount();
     setRowCount(std::max(rows, 2));
+    for (int r = before; r < rowCount(); ++r)
+        setVerticalHeaderItem(r, new QTableWidgetItem(QString())); // a plain handle, no number
     styleTitles();
 }
 
@@ -73,7 +78,7 @@ void StringGrid::fitColumn(int column, int minimum)
     const QFontMetrics fm(font());
     int widest = minimum;
     for (int r = 0; r < rowCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(cell(column, r)) + 8);
+        widest = std::max(widest, fm.horizontalAdvance(cell(column, r)) + 12);
     setColumnWidth(column, widest);
 }
 

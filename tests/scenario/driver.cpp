@@ -217,6 +217,12 @@ public:
         if (verb == QLatin1String("date")) return setDate(name, arg);
         if (verb == QLatin1String("row")) return chooseRow(name, number(arg));
         if (verb == QLatin1String("agent")) return agentEvent(name, arg);
+        if (verb == QLatin1String("grab")) {
+            auto *w = control<QWidget>(name, "widget");
+            if (!w->grab().save(arg.trimmed()))
+                fail(QStringLiteral("cannot save %1").arg(arg));
+            return;
+        }
         if (verb == QLatin1String("popup")) {
             Q_EMIT control<QMenu>(name, "menu")->aboutToShow();
             return settle();
