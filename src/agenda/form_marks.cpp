@@ -133,9 +133,11 @@ void TForm1::marcacalendarios()
 
 void TForm1::marcadia(int i, int month, int day)
 {
-    // A day the month lacks (the 31st of a short month, 29 February of a common year) is marked nowhere.
-    const QDate fecha(Pcalendar1->shownYear(), month, day);
-    if (!fecha.isValid() || !YearPlanner1->hasDay(month, day))
+    // The days were chosen for the planner's year, so the calendar marks carry that year too: in
+    // another year a weekly task's days would fall on other weekdays. A day the month lacks that
+    // year (the 31st of a short month, 29 February of a common year) is marked nowhere.
+    const QDate fecha(YearPlanner1->year(), month, day);
+    if (!fecha.isValid())
         return;
     const QString &tarea = tabla.tareas[i].Tarea;
 
