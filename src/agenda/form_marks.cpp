@@ -104,8 +104,10 @@ void TForm1::buildCalendars()
     Pcalendarg1->setNavigationHint(NavButton::NextMonth, QStringLiteral("Proximo Mes"));
     static_cast<QBoxLayout *>(pages[2]->layout())->addWidget(Pcalendarg1, 1);
 
-    for (QCheckBox *box : {CheckBox11, CheckBox13, CheckBox14, CheckBox15, CheckBox6, CheckBox16, CheckBox17, CheckBox18}) {
-        connect(box, &QCheckBox::clicked, this, [this, box] { platform::ErrorReport::guard([this, box] { mostrartipos(box); }); });
+    for (QCheckBox *box :
+         {CheckBox11, CheckBox13, CheckBox14, CheckBox15, CheckBox6, CheckBox16, CheckBox17, CheckBox18}) {
+        connect(box, &QCheckBox::clicked, this,
+                [this, box] { platform::ErrorReport::guard([this, box] { mostrartipos(box); }); });
     }
 }
 

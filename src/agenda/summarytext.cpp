@@ -16,7 +16,8 @@ QString resumenDia(const QString &palabras, bool hoy, const QStringList &lineas)
     const QString intro = hoy ? QStringLiteral("Tareas para Hoy") : QStringLiteral("Tareas para el ") + palabras;
     if (lineas.size() == 1)
         return intro + QStringLiteral(", hay una tarea.") + lineas.first();
-    QString text = intro + QStringLiteral(", hay ") + QString::number(lineas.size()) + QStringLiteral(" tareas.") + kFinDia;
+    QString text =
+        intro + QStringLiteral(", hay ") + QString::number(lineas.size()) + QStringLiteral(" tareas.") + kFinDia;
     for (int k = 1; k <= lineas.size(); ++k)
         text += QLatin1Char(',') + QString::number(k) + kOrdinal + lineas.at(k - 1) + QLatin1Char('.') + kFinDia;
     return text;

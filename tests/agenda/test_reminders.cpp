@@ -79,7 +79,8 @@ TEST_F(Reminders, MinutesFieldCappedAt59)
     const struct
     {
         const char *in, *out;
-    } cases[] = {{"5", "5"}, {"59", "59"}, {"60", "59"}, {"75", "59"}, {"-5", "-5"}, {"", ""}, {"- ", "- "}, {"7-", "7-"}};
+    } cases[] = {{"5", "5"},   {"59", "59"}, {"60", "59"}, {"75", "59"},
+                 {"-5", "-5"}, {"", ""},     {"- ", "- "}, {"7-", "7-"}};
     for (const auto &c : cases)
         EXPECT_EQ(topeMinutos(QLatin1String(c.in)), QLatin1String(c.out)) << c.in;
 }

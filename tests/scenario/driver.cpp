@@ -592,7 +592,9 @@ private:
             if (open.isEmpty())
                 out(QStringLiteral("alarms: none"));
             for (int k = 0; k < open.size(); ++k)
-                out(QStringLiteral("Form2#%1: %2").arg(k + 1).arg(shown(qobject_cast<TForm2 *>(open.at(k))->printable())));
+                out(QStringLiteral("Form2#%1: %2")
+                        .arg(k + 1)
+                        .arg(shown(qobject_cast<TForm2 *>(open.at(k))->printable())));
             return;
         }
         QObject *o = find(what);
@@ -651,7 +653,10 @@ private:
         auto marks = [&](const platform::calendar::MarkedCalendar *c) {
             for (int k = 0; k < c->markCount(); ++k) {
                 const platform::calendar::DateMark m = c->mark(k);
-                out(QStringLiteral("%1 mark[%2]: %3|%4|%5").arg(what).arg(k).arg(day(m.date), shown(m.hint), m.color.name()));
+                out(QStringLiteral("%1 mark[%2]: %3|%4|%5")
+                        .arg(what)
+                        .arg(k)
+                        .arg(day(m.date), shown(m.hint), m.color.name()));
             }
         };
         if (auto *c = qobject_cast<platform::calendar::PlannerCalendar *>(o)) {
@@ -685,7 +690,8 @@ private:
                                  .arg(what)
                                  .arg(d, 2, 10, QLatin1Char('0'))
                                  .arg(m, 2, 10, QLatin1Char('0'))
-                                 .arg(shown(c.hint()), c.color().name(), c.ownColor() ? QString() : QStringLiteral(" [no own colour]"));
+                                 .arg(shown(c.hint()), c.color().name(),
+                                      c.ownColor() ? QString() : QStringLiteral(" [no own colour]"));
                 }
             }
             out(QStringLiteral("%1: year %2, %3 cells").arg(what).arg(p->year()).arg(cells));
@@ -694,7 +700,9 @@ private:
             return true;
         }
         if (auto *t = qobject_cast<platform::Timer *>(o)) {
-            out(QStringLiteral("%1: %2, every %3 ms").arg(what, t->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")).arg(t->interval()));
+            out(QStringLiteral("%1: %2, every %3 ms")
+                    .arg(what, t->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+                    .arg(t->interval()));
             return true;
         }
         return false;
