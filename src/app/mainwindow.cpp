@@ -1,6 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/trayimages.h"
+#include "platform/calendar/plannercalendar.h"
+#include "platform/calendar/plannercalendargroup.h"
+#include "platform/calendar/yearplanner.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/grid.h"
@@ -47,6 +50,7 @@ TForm1::TForm1(QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     buildLayout();
     buildTray();
+    Pcalendar1->setPopupMenu(PopupMenu1);
 }
 
 TForm1::~TForm1()
@@ -75,7 +79,7 @@ void TForm1::buildLayout()
     Label1->setStyleSheet(QStringLiteral("color: navy"));
     Label1->installEventFilter(this);
 
-    Pcalendar1 = new QWidget(this);
+    Pcalendar1 = new platform::calendar::PlannerCalendar(this);
     Pcalendar1->setObjectName(QStringLiteral("Pcalendar1"));
     Pcalendar1->setGeometry(8, 32, 209, 185);
 
@@ -148,10 +152,7 @@ void TForm1::buildLayout()
         platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
     });
 
-    YearPlanner1 = new QWidget(pages[1]);
-    YearPlanner1->setObjectName(QStringLiteral("YearPlanner1"));
-    Pcalendarg1 = new QWidget(pages[2]);
-    Pcalendarg1->setObjectName(QStringLiteral("Pcalendarg1"));
+    buildCalendars();
 
     stringgrid3 = new platform::StringGrid(5, pages[3]);
     stringgrid3->setObjectName(QStringLiteral("stringgrid3"));
@@ -199,6 +200,7 @@ void TForm1::buildLayout()
     connect(Timer2, &platform::Timer::timeout, this, [this] { platform::ErrorReport::guard([this] { Timer2Timer(); }); });
     buildSettingsControls();
     buildCharacterControls();
+    buildClockButtons();
 
     bindClick(Button15, [this] { Button15Click(); });
     bindClick(Button38, [this] { Button38Click(); });
@@ -213,6 +215,8 @@ void TForm1::buildLayout()
     bindClick(Button42, [this] { Button42Click(); });
     bindClick(Button46, [this] { Button46Click(); });
     bindClick(Button48, [this] { Button48Click(); });
+    bindClick(Button28, [this] { Button28Click(); });
+    bindClick(Button18, [this] { Button18Click(); });
     bindClick(Button44, [this] { Button44Click(); });
     bindClick(Button37, [this] { Button37Click(); });
     bindClick(Button39, [this] { Button39Click(); });
@@ -239,8 +243,8 @@ void TForm1::buildTray()
         {"smPortapapels1", "&Leer Portapapeles", [] {}},
         {"smPrograma1", "&Programa", [this] { muestra(); }},
         {"smCorreo1", "&Correo", [] {}},
-        {"smTareashoy1", "&Tareas hoy", [] {}},
-        {"smHora1", "&Hora", [] {}},
+        {"smTareashoy1", "&Tareas hoy", [this] { Button28Click(); }},
+        {"smHora1", "&Hora", [this] { Button2Click(); }},
         {"smSalirya1", "&Salir ya!!", [this] { Button15Click(); }},
         {"smAdios1", "&Adios", [this] { Button38Click(); }},
     };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "agenda/reminders.h"
 #include "agenda/tasks.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +14,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -34,6 +38,12 @@ class TrackBar;
 class UpDown;
 class StringGrid;
 class Timer;
+namespace calendar {
+class PlannerCalendar;
+class PlannerCalendarGroup;
+class YearPlanner;
+struct YearEvent;
+} // namespace calendar
 } // namespace platform
 
 // The views of the task list.
@@ -77,6 +87,10 @@ public:
     QString lineaMemo(int k) const;
     int lineasMemo() const { return m_lineasMemo.size(); }
     void marcacalendarios();
+    void marcadia(int i, int month, int day);
+    void mostrartipos(QObject *sender);
+    void YearPlanner1YearChanged();
+    void YearPlanner1DblClick(const platform::calendar::YearEvent &event);
     void Stringgrid2SelectCell(int column, int row);
     void Button11Click(); // "&Nueva Tarea"
     void Button12Click(); // "&Modificar Tarea"
@@ -87,6 +101,20 @@ public:
     void Button42Click();
     void Button46Click();
     void Button48Click();
+
+    // --- spoken summaries ---
+    void dicetareas(const QDate &fecha);
+    void Button28Click(); // "Hoy"
+    void Button18Click(); // "Tareas Pendientes"
+
+    // --- clock and reminders ---
+    void Button2Click(); // "¿&Que hora es?"
+    void Label1DblClick();
+    QString fechaletras(const QDate &x);
+    // The reminders due at this hour (0 to 23) and minute.
+    void revisaavisos(int hora, int minuto);
+    void postit(const QString &tarea, const QString &fecha, const QString &hora);
+    bool miracorreo();
 
     // --- settings ---
     void cargaini();
@@ -207,7 +235,7 @@ public:
     QLabel *Label1 = nullptr;   // the clock
     QLabel *Label11 = nullptr;  // list title on the page
     QLabel *Label12 = nullptr;  // list title in the left column
-    QWidget *Pcalendar1 = nullptr;
+    platform::calendar::PlannerCalendar *Pcalendar1 = nullptr;
     QPlainTextEdit *Memo2 = nullptr;
     QPushButton *Button16 = nullptr, *Button18 = nullptr, *Button42 = nullptr, *Button46 = nullptr;
     QPushButton *Button28 = nullptr, *Button48 = nullptr;
@@ -228,8 +256,14 @@ public:
     platform::StringGrid *Stringgrid2 = nullptr;
     platform::StringGrid *stringgrid3 = nullptr;
     QComboBox *ComboBox1 = nullptr;
-    QWidget *YearPlanner1 = nullptr;
-    QWidget *Pcalendarg1 = nullptr;
+    platform::calendar::YearPlanner *YearPlanner1 = nullptr;
+    platform::calendar::PlannerCalendarGroup *Pcalendarg1 = nullptr;
+    // "Mostrar" on "Anuario" and its twin on "Calendario".
+    QGroupBox *GroupBox2 = nullptr;
+    QCheckBox *CheckBox11 = nullptr, *CheckBox13 = nullptr, *CheckBox14 = nullptr, *CheckBox15 = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    QCheckBox *CheckBox6 = nullptr, *CheckBox16 = nullptr, *CheckBox17 = nullptr, *CheckBox18 = nullptr;
+    QPushButton *Button2 = nullptr, *Button3 = nullptr; // the time and the date, on "Utilidades"
     platform::Timer *Timer1 = nullptr;
     platform::Timer *Timer2 = nullptr;
     QSystemTrayIcon *antTaskbarIcon1 = nullptr;
@@ -248,6 +282,8 @@ private:
     void buildEditor(QWidget *page);
     void buildSettingsControls();
     void buildCharacterControls();
+    void buildCalendars();
+    void buildClockButtons();
     void bindClick(QWidget *control, std::function<void()> handler);
     void bindDblClick(QWidget *control, std::function<void()> handler);
     bool FormClose(); // true when the window may close
@@ -259,6 +295,9 @@ private:
     void agendaSoloLectura();
 
     QStringList m_lineasMemo;
+    QDateTime m_ultimoMinuto;          // the last minute the tick saw, whole; none at start
+    agenda::Azar m_azar;               // places of the alarm dialogs
+    QSet<QString> m_avisosIlegibles;   // tasks whose unreadable date the reminders already reported
     QHash<QString, std::function<void()>> m_clicks;
     QHash<QString, std::function<void()>> m_dblClicks;
     platform::SessionWatcher *m_session = nullptr;

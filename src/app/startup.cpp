@@ -1,6 +1,9 @@
 // Start-up, the two exits and the end of the desktop session.
 #include "app/mainwindow.h"
 
+#include "platform/calendar/plannercalendar.h"
+#include "platform/calendar/plannercalendargroup.h"
+#include "platform/calendar/yearplanner.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -41,6 +44,7 @@ void TForm1::FormCreate()
         m_session = new platform::SessionWatcher(this);
         connect(m_session, &platform::SessionWatcher::sessionEnding, this, [this](bool really) { finsesion(really); });
         PageControl1->setCurrentIndex(0);
+        YearPlanner1->setYear(platform::Clock::today().year());
 
         const char *const titulos[7] = {"Nº", "Tarea", "Fecha", "Hora", "Avisar", "Terminada", "Periodicidad"};
         for (int c = 0; c < 7; ++c)
@@ -64,6 +68,8 @@ void TForm1::FormCreate()
         paso = kPasoDespues;
 
         Button1Click();
+        Pcalendar1->setDate(platform::Clock::today());
+        Pcalendarg1->setStartMonth(1);
         if (!Edit9->text().isEmpty())
             Hablar(Edit9->text(), QString());
         if (!Edit10->text().isEmpty())

@@ -4,3 +4,9 @@
 void TForm1::Timer2Timer()
 {
 }
+
+// The quiet check of every account: true when any has messages.
+bool TForm1::miracorreo()
+{
+    return false;
+}

@@ -1,10 +1,15 @@
 // velastrin-scenario FOLDER SCRIPT: runs the real main window offscreen, with FOLDER as its
 // program folder and a stopped clock, through the steps of SCRIPT, and prints what the user
 // would see and hear. The step language is described in tests/scenario/README.md.
+#include "agenda/alarmdialog.h"
 #include "app/mainwindow.h"
 #include "app/runtime.h"
 #include "platform/agent/agent.h"
 #include "platform/agent/character.h"
+#include "platform/calendar/plannercalendar.h"
+#include "platform/calendar/plannercalendargroup.h"
+#include "platform/calendar/yearplanner.h"
+#include "platform/calendar/datemarks.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -27,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -201,7 +208,10 @@ public:
             return settle();
         }
         if (verb == QLatin1String("click")) return click(name, false);
+        if (verb == QLatin1String("dblclick") && !arg.isEmpty()) return dblClickDay(name, arg);
         if (verb == QLatin1String("dblclick")) return click(name, true);
+        if (verb == QLatin1String("rightclick")) return rightClick(name);
+        if (verb == QLatin1String("year")) return moveYear(name, number(arg));
         if (verb == QLatin1String("close")) {
             m_form->close();
             return settle();
@@ -306,8 +316,39 @@ private:
             fail(QStringLiteral("the character never ran out of requests"));
     }
 
+    // The open windows of one kind that the main window owns, in the order they opened.
+    QList<QWidget *> openWindows(const QString &kind) const
+    {
+        QList<QWidget *> open;
+        for (QWidget *w : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (w->isWindow() && w->objectName() == kind && !w->isHidden())
+                open << w;
+        }
+        return open;
+    }
+
+    // "Form2#2" is the second open window named Form2; "Form2#2.Button1" a control in it.
+    QObject *findQualified(const QString &name) const
+    {
+        const QString window = name.section(QLatin1Char('.'), 0, 0);
+        const QString child = name.section(QLatin1Char('.'), 1);
+        bool ok = false;
+        const int n = window.section(QLatin1Char('#'), 1).toInt(&ok);
+        const QList<QWidget *> open = openWindows(window.section(QLatin1Char('#'), 0, 0));
+        if (!ok || n < 1 || n > open.size())
+            fail(QStringLiteral("no open window '%1' (%2 open)").arg(window).arg(open.size()));
+        QWidget *w = open.at(n - 1);
+        if (child.isEmpty())
+            return w;
+        if (QObject *o = w->findChild<QObject *>(child))
+            return o;
+        fail(QStringLiteral("no control named '%1' in %2").arg(child, window));
+    }
+
     QObject *find(const QString &name) const
     {
+        if (name.contains(QLatin1Char('#')))
+            return findQualified(name);
         if (name == m_form->objectName())
             return m_form.get();
         if (QObject *o = m_form->findChild<QObject *>(name))
@@ -424,8 +465,73 @@ private:
         requireUsable(o, name);
         if (auto *e = qobject_cast<QDateTimeEdit *>(o))
             e->setDate(d);
+        else if (auto *c = qobject_cast<platform::calendar::PlannerCalendar *>(o))
+            pickDay(c, d);
         else if (!has(o, "userSelectDate(QDate)") || !QMetaObject::invokeMethod(o, "userSelectDate", Q_ARG(QDate, d)))
             fail(QStringLiteral("'%1' takes no date").arg(name));
+        settle();
+    }
+
+    static void sendMouse(QWidget *w, QEvent::Type type, const QPoint &at)
+    {
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+
+    // The user turns the month calendar to the date's month with its buttons, then clicks the day.
+    void pickDay(platform::calendar::PlannerCalendar *c, const QDate &d)
+    {
+        c->showMonth(d.year(), d.month());
+        const QRect r = c->dayRect(d);
+        if (!r.isValid())
+            fail(QStringLiteral("'%1' shows no %2").arg(c->objectName(), d.toString(QStringLiteral("dd/MM/yyyy"))));
+        sendMouse(c, QEvent::MouseButtonPress, r.center());
+        sendMouse(c, QEvent::MouseButtonRelease, r.center());
+    }
+
+    // "dblclick YearPlanner1 DD/MM/YYYY": a double click on a day of the planner's year.
+    void dblClickDay(const QString &name, const QString &text)
+    {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        auto *p = control<platform::calendar::YearPlanner>(name, "year planner");
+        requireUsable(p, name);
+        if (!d.isValid() || d.year() != p->year())
+            fail(QStringLiteral("'%1' is not a day of %2's year %3").arg(text, name).arg(p->year()));
+        const QPoint at = p->cellRect(d.month(), d.day()).center();
+        sendMouse(p, QEvent::MouseButtonPress, at);
+        sendMouse(p, QEvent::MouseButtonRelease, at);
+        sendMouse(p, QEvent::MouseButtonDblClick, at);
+        sendMouse(p, QEvent::MouseButtonRelease, at);
+        settle();
+    }
+
+    // The user steps the planner to a year with its arrow buttons, one year a click.
+    void moveYear(const QString &name, int year)
+    {
+        auto *p = control<platform::calendar::YearPlanner>(name, "year planner");
+        requireUsable(p, name);
+        while (p->year() != year) {
+            QAbstractButton *b = p->year() < year ? p->nextYearButton() : p->previousYearButton();
+            b->click();
+            settle();
+        }
+    }
+
+    // A right click in the middle of a control; a menu it opens is recorded and closed.
+    void rightClick(const QString &name)
+    {
+        auto *w = control<QWidget>(name, "control");
+        requireUsable(w, name);
+        const QPoint at = w->rect().center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QCoreApplication::sendEvent(w, &e);
+        settle();
+        for (QMenu *m : m_form->findChildren<QMenu *>()) {
+            if (m->isVisible()) {
+                m_menus.push_back(m->objectName());
+                m->hide();
+            }
+        }
         settle();
     }
 
@@ -499,6 +605,12 @@ private:
             m_ui.messages.clear();
             return;
         }
+        if (what == QLatin1String("menus")) {
+            for (const QString &m : m_menus)
+                out(QStringLiteral("menu: ") + m);
+            m_menus.clear();
+            return;
+        }
         if (what == QLatin1String("said")) {
             for (const QString &s : m_said)
                 out(shown(s));
@@ -529,8 +641,20 @@ private:
                     .arg(m_form->antTaskbarIcon1->toolTip()));
             return;
         }
+        if (what == QLatin1String("alarms")) {
+            const QList<QWidget *> open = openWindows(QStringLiteral("Form2"));
+            if (open.isEmpty())
+                out(QStringLiteral("alarms: none"));
+            for (int k = 0; k < open.size(); ++k)
+                out(QStringLiteral("Form2#%1: %2")
+                        .arg(k + 1)
+                        .arg(shown(qobject_cast<TForm2 *>(open.at(k))->printable())));
+            return;
+        }
         QObject *o = find(what);
         const QString f = flags(o);
+        if (printCalendar(what, o))
+            return;
         if (QString text; has(o, "printable()") && QMetaObject::invokeMethod(o, "printable", Q_RETURN_ARG(QString, text)))
             return out(QStringLiteral("%1: %2%3").arg(what, shown(text), f));
         if (auto *g = qobject_cast<platform::StringGrid *>(o)) {
@@ -565,8 +689,6 @@ private:
             return out(QStringLiteral("%1: %2%3").arg(what, shown(b->text()), f));
         if (auto *a = qobject_cast<QAction *>(o))
             return out(QStringLiteral("%1: %2%3").arg(what, shown(a->text()), f));
-        if (auto *t = qobject_cast<platform::Timer *>(o))
-            return out(QStringLiteral("%1: %2, interval %3").arg(what, t->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")).arg(t->interval()));
         if (auto *d = qobject_cast<QDateTimeEdit *>(o))
             return out(QStringLiteral("%1: %2%3").arg(what, d->date().toString(QStringLiteral("dd/MM/yyyy")), f));
         if (auto *t = qobject_cast<QTabWidget *>(o))
@@ -576,7 +698,72 @@ private:
         fail(QStringLiteral("'%1' cannot be printed").arg(what));
     }
 
+    static QString day(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+    // Calendars print their selection and view, then one line per mark; the planner one line per
+    // cell that has a hint or its own colour.
+    bool printCalendar(const QString &what, QObject *o)
+    {
+        auto marks = [&](const platform::calendar::MarkedCalendar *c) {
+            for (int k = 0; k < c->markCount(); ++k) {
+                const platform::calendar::DateMark m = c->mark(k);
+                out(QStringLiteral("%1 mark[%2]: %3|%4|%5")
+                        .arg(what)
+                        .arg(k)
+                        .arg(day(m.date), shown(m.hint), m.color.name()));
+            }
+        };
+        if (auto *c = qobject_cast<platform::calendar::PlannerCalendar *>(o)) {
+            out(QStringLiteral("%1: date %2, shows %3/%4, %5 marks")
+                    .arg(what, day(c->date()))
+                    .arg(c->shownMonth(), 2, 10, QLatin1Char('0'))
+                    .arg(c->shownYear())
+                    .arg(c->markCount()));
+            marks(c);
+            return true;
+        }
+        if (auto *g = qobject_cast<platform::calendar::PlannerCalendarGroup *>(o)) {
+            out(QStringLiteral("%1: from %2/%3, %4 marks")
+                    .arg(what)
+                    .arg(g->startMonth(), 2, 10, QLatin1Char('0'))
+                    .arg(g->startYear())
+                    .arg(g->markCount()));
+            marks(g);
+            return true;
+        }
+        if (auto *p = qobject_cast<platform::calendar::YearPlanner *>(o)) {
+            int cells = 0;
+            QStringList lines;
+            for (int m = 1; m <= 12; ++m) {
+                for (int d = 1; d <= 31; ++d) {
+                    const platform::calendar::YearPlannerCell c = p->cell(m, d);
+                    if (!c.isValid() || (c.hint().isEmpty() && !c.ownColor()))
+                        continue;
+                    ++cells;
+                    lines << QStringLiteral("%1 %2/%3: %4|%5%6")
+                                 .arg(what)
+                                 .arg(d, 2, 10, QLatin1Char('0'))
+                                 .arg(m, 2, 10, QLatin1Char('0'))
+                                 .arg(shown(c.hint()), c.color().name(),
+                                      c.ownColor() ? QString() : QStringLiteral(" [no own colour]"));
+                }
+            }
+            out(QStringLiteral("%1: year %2, %3 cells").arg(what).arg(p->year()).arg(cells));
+            for (const QString &l : lines)
+                out(l);
+            return true;
+        }
+        if (auto *t = qobject_cast<platform::Timer *>(o)) {
+            out(QStringLiteral("%1: %2, every %3 ms")
+                    .arg(what, t->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+                    .arg(t->interval()));
+            return true;
+        }
+        return false;
+    }
+
     ScriptUi m_ui;
+    std::vector<QString> m_menus;
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<TReport> m_report;
     std::vector<QString> m_said;
