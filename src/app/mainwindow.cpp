@@ -183,8 +183,9 @@ void TForm1::buildLayout()
     };
     label(personalizar, QStringLiteral("Saludo Inicial al Empezar:"), 8, 8, 200);
     Edit9 = edit(personalizar, "Edit9", 8, 24, 260);
-    label(personalizar, QStringLiteral("&Fichero .wav Inicial :"), 8, 52, 200);
+    QLabel *fichero = label(personalizar, QStringLiteral("&Fichero .wav Inicial :"), 8, 52, 200);
     Edit10 = edit(personalizar, "Edit10", 8, 68, 232);
+    fichero->setBuddy(Edit10);
     label(personalizar, QStringLiteral("Despedida Final :"), 8, 140, 200);
     Edit12 = edit(personalizar, "Edit12", 8, 156, 260);
     CheckBox10 = check(personalizar, "CheckBox10", QStringLiteral("Saludar con los buenos Dias,Tardes,Noches"), 8, 188, 280);

@@ -91,8 +91,9 @@ void TForm1::buildSettingsControls()
     QWidget *personalizar = pages[6];
 
     CheckBox3 = check(personaje, "CheckBox3", QStringLiteral("&Activar"), 8, 64, 80);
-    label(personaje, QStringLiteral("&Palabras por minuto"), 96, 64, 130);
+    QLabel *palabras = label(personaje, QStringLiteral("&Palabras por minuto"), 96, 64, 130);
     Edit5 = edit(personaje, "Edit5", 232, 62, 40);
+    palabras->setBuddy(Edit5);
     Edit5->setReadOnly(true);
     Edit5->setMaxLength(3);
     Edit5->setText(QStringLiteral("150"));
@@ -117,6 +118,7 @@ void TForm1::buildSettingsControls()
     Label17 = label(personalizar, QString::fromUtf8("T&amaño (Doble click aqui Restaura valores originales)"), 300, 8, 270);
     Label17->setObjectName(QStringLiteral("Label17"));
     TrackBar2 = trackbar(personalizar, "TrackBar2", 10, 200, 25, 100, 300, 26);
+    Label17->setBuddy(TrackBar2);
     RadioGroup2 = radios(personalizar, "RadioGroup2", QStringLiteral("Formato de Fecha"),
                          {QStringLiteral("viernes 12, de enero del 2001"), QStringLiteral("12 de enero, del 2001"),
                           QStringLiteral("viernes 12 de enero"), QStringLiteral("viernes 12")},

@@ -434,6 +434,8 @@ private:
         requireUsable(o, name);
         if (auto *c = qobject_cast<QComboBox *>(o))
             c->setCurrentIndex(index);
+        else if (auto *t = qobject_cast<QTabWidget *>(o))
+            t->setCurrentIndex(index);
         else if (auto *l = qobject_cast<QListWidget *>(o)) {
             l->setCurrentRow(index);
             if (QListWidgetItem *it = l->item(index))
