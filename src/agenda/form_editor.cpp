@@ -1,6 +1,7 @@
 // The task editor of the "Recordatorio" page.
 #include "app/mainwindow.h"
 
+#include "app/formwidgets.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/grid.h"
@@ -30,10 +31,7 @@ int periodoElegido(const QComboBox *combo)
 
 void TForm1::buildEditor(QWidget *page)
 {
-    auto label = [page](const QString &caption, int x, int y, int w) {
-        auto *l = new QLabel(caption, page);
-        l->setGeometry(x, y, w, 16);
-    };
+    auto label = [page](const QString &caption, int x, int y, int w) { formwidgets::label(page, caption, x, y, w); };
     label(QStringLiteral("Tarea"), 8, 4, 100);
     Edit4 = new QLineEdit(page);
     Edit4->setObjectName(QStringLiteral("Edit4"));
@@ -69,10 +67,7 @@ void TForm1::buildEditor(QWidget *page)
     CheckBox2->setGeometry(420, 66, 90, 17);
 
     auto button = [page](const char *name, const QString &caption, int x, int y) {
-        auto *b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, y, 110, 25);
-        return b;
+        return formwidgets::button(page, name, caption, x, y, 110);
     };
     Button11 = button("Button11", QStringLiteral("&Nueva Tarea"), 8, 96);
     Button12 = button("Button12", QStringLiteral("&Modificar Tarea"), 124, 96);

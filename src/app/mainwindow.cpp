@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/formwidgets.h"
 #include "app/trayimages.h"
 #include "platform/calendar/plannercalendar.h"
 #include "platform/calendar/plannercalendargroup.h"
@@ -24,6 +25,11 @@
 
 TForm1 *Form1 = nullptr;
 
+using formwidgets::button;
+using formwidgets::check;
+using formwidgets::edit;
+using formwidgets::label;
+
 namespace {
 constexpr int kDesignWidth = 796;
 constexpr int kDesignHeight = 537;
@@ -34,13 +40,6 @@ const char *const kPageCaptions[10] = {"Recordatorio", "Anuario", "Calendario", 
 
 const QString kTrayTip = QStringLiteral("(Pulsa el boton de la derecha, (Propiedades) o bien Doble click");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -164,23 +163,6 @@ void TForm1::buildLayout()
     ComboBox1->setGeometry(8, 24, 145, 24);
 
     QWidget *personalizar = pages[6];
-    auto edit = [](QWidget *parent, const char *name, int x, int y, int w) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        e->setGeometry(x, y, w, 21);
-        return e;
-    };
-    auto check = [](QWidget *parent, const char *name, const QString &caption, int x, int y, int w) {
-        auto *c = new QCheckBox(caption, parent);
-        c->setObjectName(QLatin1String(name));
-        c->setGeometry(x, y, w, 17);
-        return c;
-    };
-    auto label = [](QWidget *parent, const QString &caption, int x, int y, int w) {
-        auto *l = new QLabel(caption, parent);
-        l->setGeometry(x, y, w, 16);
-        return l;
-    };
     label(personalizar, QStringLiteral("Saludo Inicial al Empezar:"), 8, 8, 200);
     Edit9 = edit(personalizar, "Edit9", 8, 24, 260);
     QLabel *fichero = label(personalizar, QStringLiteral("&Fichero .wav Inicial :"), 8, 52, 200);

@@ -2,6 +2,7 @@
 // and written back whole.
 #include "app/mainwindow.h"
 
+#include "app/formwidgets.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/datetime.h"
@@ -16,6 +17,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+using formwidgets::check;
+using formwidgets::edit;
+using formwidgets::label;
+
 namespace {
 const QString kSi = QStringLiteral("Si");
 const QString kNo = QStringLiteral("No");
@@ -24,29 +29,6 @@ const QString kTtsPorDefecto = QStringLiteral("{2CE326E0-A935-11D1-B17B-0020AFED
 QString siNo(bool on)
 {
     return on ? kSi : kNo;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, int x, int y, int w)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(x, y, w, 21);
-    return e;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int x, int y, int w)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(x, y, w, 17);
-    return c;
-}
-
-QLabel *label(QWidget *parent, const QString &caption, int x, int y, int w)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setGeometry(x, y, w, 16);
-    return l;
 }
 
 platform::RadioGroup *radios(QWidget *parent, const char *name, const QString &caption, const QStringList &items,

@@ -1,6 +1,7 @@
 // The character of the main window: loading, showing, speaking and its events.
 #include "app/mainwindow.h"
 
+#include "app/formwidgets.h"
 #include "platform/agent/agent.h"
 #include "platform/agent/character.h"
 #include "platform/ansi.h"
@@ -30,12 +31,7 @@ constexpr int kBotonIzquierdo = 1;
 void TForm1::buildCharacterControls()
 {
     QWidget *page = pages[5];
-    auto button = [](QWidget *parent, const char *name, const QString &caption, int x, int y, int w) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, y, w, 25);
-        return b;
-    };
+    using formwidgets::button;
     auto *etiqueta = new QLabel(QStringLiteral("Personaje"), page);
     etiqueta->setGeometry(8, 8, 100, 16);
     Button1 = button(page, "Button1", QStringLiteral("&Mostrar"), 160, 22, 75);
