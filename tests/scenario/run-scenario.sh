@@ -8,6 +8,8 @@ expected=${script%.scn}.out
 folder=$(mktemp -d)
 trap 'chmod -R u+w "$folder" 2>/dev/null; rm -rf "$folder"' EXIT
 actual=$folder.out
+# The user's own configuration (the password key among it) stays inside the run's folder.
+export XDG_CONFIG_HOME=$folder/.config
 
 # A scenario marked "# needs: unprivileged" tests what file permissions refuse, which root
 # ignores: as root it runs as nobody, or is skipped (77) when nobody cannot reach the driver.
