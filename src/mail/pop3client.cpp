@@ -29,26 +29,31 @@ void Pop3Client::splitHost(const QString &text, QString &host, quint16 &port)
 {
     host = text;
     port = kDefaultPort;
-    QString name = text;
-    if (name.startsWith(QLatin1Char('['))) { // [IPv6]:port
-        const qsizetype close = name.indexOf(QLatin1Char(']'));
+    QString portText;
+    if (text.startsWith(QLatin1Char('['))) { // [IPv6] or [IPv6]:port
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
         if (close < 0)
             return;
-        host = name.mid(1, close - 1);
-        name = name.mid(close + 1);
-        if (!name.startsWith(QLatin1Char(':')))
+        host = text.mid(1, close - 1);
+        if (close + 1 == text.size() || text.at(close + 1) != QLatin1Char(':'))
             return;
-        name = host + name;
+        portText = text.mid(close + 2);
+    } else {
+        // A bare IPv6 address has several colons and no port.
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        if (colon <= 0 || text.lastIndexOf(QLatin1Char(':')) != colon)
+            return;
+        portText = text.mid(colon + 1);
+        bool ok = false;
+        const uint p = portText.toUInt(&ok);
+        if (!ok || p == 0 || p > 65535)
+            return;
+        host = text.left(colon);
     }
-    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0 || name.indexOf(QLatin1Char(':')) != colon)
-        return;
     bool ok = false;
-    const uint p = name.mid(colon + 1).toUInt(&ok);
-    if (!ok || p == 0 || p > 65535)
-        return;
-    host = name.left(colon);
-    port = quint16(p);
+    const uint p = portText.toUInt(&ok);
+    if (ok && p > 0 && p <= 65535)
+        port = quint16(p);
 }
 
 bool Pop3Client::connected() const
