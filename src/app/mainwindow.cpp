@@ -204,6 +204,7 @@ void TForm1::buildLayout()
     bindClick(Button37, [this] { Button37Click(); });
     bindClick(Button39, [this] { Button39Click(); });
     bindClick(Button54, [this] { Button54Click(); });
+    buildMailControls();
 }
 
 void TForm1::buildTray()
@@ -225,7 +226,7 @@ void TForm1::buildTray()
         {"smMostrar1", "&Mostrar", [this] { Button1Click(); }},
         {"smPortapapels1", "&Leer Portapapeles", [] {}},
         {"smPrograma1", "&Programa", [this] { muestra(); }},
-        {"smCorreo1", "&Correo", [] {}},
+        {"smCorreo1", "&Correo", [this] { Button8Click(); }},
         {"smTareashoy1", "&Tareas hoy", [this] { Button28Click(); }},
         {"smHora1", "&Hora", [this] { Button2Click(); }},
         {"smSalirya1", "&Salir ya!!", [this] { Button15Click(); }},

@@ -46,6 +46,12 @@ struct YearEvent;
 } // namespace calendar
 } // namespace platform
 
+class QTreeWidget;
+namespace mail {
+class MessageView;
+class Pop3Client;
+} // namespace mail
+
 // The views of the task list.
 enum class modolista { todas, deldia, pendientes, terminadas, pasadas, semana };
 
@@ -114,7 +120,6 @@ public:
     // The reminders due at this hour (0 to 23) and minute.
     void revisaavisos(int hora, int minuto);
     void postit(const QString &tarea, const QString &fecha, const QString &hora);
-    bool miracorreo();
 
     // --- settings ---
     void cargaini();
@@ -161,6 +166,31 @@ public:
     QPushButton *Button4 = nullptr, *Button14 = nullptr;
     QListWidget *ListBox1 = nullptr;
     QLabel *Label15 = nullptr;
+
+    // --- mail accounts, mail check and reading a message aloud ---
+    void buildMailControls();
+    void StringGrid3SelectCell(int column, int row);
+    void Button50Click(); // "Guarda"
+    void Button51Click(); // "Añade"
+    void Button52Click(); // "&Borra"
+    int resumencorreo(int row, bool quiet);
+    void cargacabeceras(int n, int row);
+    bool miracorreo();
+    bool estoyconectado();
+    void Button8Click();  // "Mirar si hay correo de todas las cuentas"
+    void StringGrid3DblClick();
+    void Button7Click();  // "Mirar si estoy conectado a internet"
+    void lvHeadersDblClick();
+    void eb1DocumentComplete();
+    int cuentaactual = 0;
+    QLineEdit *Edit2 = nullptr, *Edit15 = nullptr, *Edit3 = nullptr, *Edit13 = nullptr, *Edit14 = nullptr;
+    QPushButton *Button50 = nullptr, *Button51 = nullptr, *Button52 = nullptr, *Button8 = nullptr, *Button7 = nullptr;
+    QLabel *Label3 = nullptr, *Label4 = nullptr;
+    QTreeWidget *lvHeaders = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;  // the text to read aloud, on the "Utilidades" page
+    mail::MessageView *eb1 = nullptr; // the message being read, on the "Report" page
+    mail::Pop3Client *POP = nullptr;
+    bool m_correoOcupado = false;     // a check or a read holds the mail connection
 
     // --- what later features hang on the start-up and the exits ---
     void Button3Click();  // "¿Que día es?"

@@ -38,6 +38,7 @@
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <deque>
@@ -171,8 +172,9 @@ public:
         platform::Ui::install(&m_ui);
     }
 
-    void run(const QString &step)
+    void run(const QString &rawStep)
     {
+        const QString step = withPop3Server(rawStep);
         const QString line = step.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             return;
@@ -241,6 +243,49 @@ public:
     }
 
 private:
+    // ${POP3} in a step stands for the private test POP3 server, "127.0.0.1:port".
+    static QString withPop3Server(const QString &step)
+    {
+        static const QString kMark = QStringLiteral("${POP3}");
+        if (!step.contains(kMark))
+            return step;
+        QFile f(QString::fromLocal8Bit(qgetenv("VELASTRIN_TEST_POP3")));
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("${POP3} used, but no test POP3 server runs"));
+        QString copy = step;
+        return copy.replace(kMark, QString::fromLatin1(f.readAll()).trimmed());
+    }
+
+    // A line of the header list, as the choose step picks it.
+    static bool chooseTreeLine(QObject *o, int index)
+    {
+        auto *t = qobject_cast<QTreeWidget *>(o);
+        if (!t)
+            return false;
+        t->clearSelection();
+        if (QTreeWidgetItem *it = t->topLevelItem(index)) {
+            t->setCurrentItem(it);
+            it->setSelected(true);
+        }
+        return true;
+    }
+
+    // The header list: one line per item, its columns separated by "|".
+    static bool printTree(const QString &what, QObject *o)
+    {
+        auto *t = qobject_cast<QTreeWidget *>(o);
+        if (!t)
+            return false;
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << shown(t->topLevelItem(i)->text(c));
+            out(QStringLiteral("%1[%2]: %3%4").arg(what).arg(i).arg(cells.join(QLatin1Char('|')),
+                                                                  t->topLevelItem(i)->isSelected() ? QStringLiteral(" [selected]") : QString()));
+        }
+        return true;
+    }
+
     static int number(const QString &text)
     {
         bool ok = false;
@@ -440,6 +485,7 @@ private:
             l->setCurrentRow(index);
             if (QListWidgetItem *it = l->item(index))
                 Q_EMIT l->itemClicked(it);
+        } else if (chooseTreeLine(o, index)) {
         } else if (!has(o, "chooseIndex(int)") || !QMetaObject::invokeMethod(o, "chooseIndex", Q_ARG(int, index)))
             fail(QStringLiteral("'%1' has no choices").arg(name));
         settle();
@@ -668,6 +714,8 @@ private:
             }
             return;
         }
+        if (printTree(what, o))
+            return;
         if (auto *c = qobject_cast<QCheckBox *>(o))
             return out(QStringLiteral("%1: %2%3").arg(what, c->isChecked() ? QStringLiteral("on") : QStringLiteral("off"), f));
         if (auto *l = qobject_cast<QListWidget *>(o)) {
@@ -681,6 +729,8 @@ private:
                 out(QStringLiteral("%1[%2]: %3").arg(what).arg(i).arg(shown(c->itemText(i))));
             return;
         }
+        if (auto *e = qobject_cast<QLineEdit *>(o); e && e->echoMode() == QLineEdit::Password)
+            return out(QStringLiteral("%1: %2%3").arg(what, QString(e->text().size(), QLatin1Char('*')), f));
         if (auto *e = qobject_cast<QLineEdit *>(o))
             return out(QStringLiteral("%1: %2%3").arg(what, shown(e->text()), f));
         if (auto *m = qobject_cast<QPlainTextEdit *>(o))

@@ -1,0 +1,113 @@
+// GLib's headers use "signals" as a name, which Qt's keywords would rewrite: they come first.
+#include <gmime/gmime.h>
+
+#include "mail/mailmessage.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace mail {
+
+namespace {
+void initGMime()
+{
+    static const bool ready = [] {
+        g_mime_init();
+        return true;
+    }();
+    Q_UNUSED(ready);
+}
+
+template<typename T>
+struct GObjectUnref
+{
+    void operator()(T *p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template<typename T>
+using GPtr = std::unique_ptr<T, GObjectUnref<T>>;
+
+QString fromGChar(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QStringList splitLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString partText(GMimeObject *object)
+{
+    if (!GMIME_IS_TEXT_PART(object))
+        return {};
+    char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
+    const QString s = fromGChar(text);
+    g_free(text);
+    return s;
+}
+
+bool isReadableText(GMimeObject *object)
+{
+    return GMIME_IS_TEXT_PART(object) && !g_mime_part_is_attachment(GMIME_PART(object));
+}
+
+void collectPart(GMimeObject *parent, GMimeObject *part, gpointer data)
+{
+    Q_UNUSED(parent);
+    if (GMIME_IS_MULTIPART(part))
+        return; // its own parts follow
+    auto *parts = static_cast<QList<MessagePart> *>(data);
+    MessagePart p;
+    GMimeContentType *type = g_mime_object_get_content_type(part);
+    char *mime = type ? g_mime_content_type_get_mime_type(type) : nullptr;
+    p.contentType = fromGChar(mime);
+    g_free(mime);
+    p.isText = isReadableText(part);
+    if (p.isText)
+        p.lines = splitLines(partText(part));
+    parts->append(p);
+}
+} // namespace
+
+MailMessage parseMessage(const QByteArray &raw)
+{
+    initGMime();
+    MailMessage m;
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size())));
+    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    if (!message)
+        return m;
+
+    m.subject = fromGChar(g_mime_message_get_subject(message.get()));
+    if (InternetAddressList *from = g_mime_message_get_from(message.get());
+        from && internet_address_list_length(from) > 0) {
+        char *text = internet_address_list_to_string(from, nullptr, FALSE);
+        m.from = fromGChar(text);
+        g_free(text);
+    }
+    if (GDateTime *date = g_mime_message_get_date(message.get()))
+        m.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date), Qt::UTC).toLocalTime();
+
+    GMimeObject *body = g_mime_message_get_mime_part(message.get());
+    if (body && GMIME_IS_MULTIPART(body)) {
+        m.hasParts = true;
+        g_mime_message_foreach(message.get(), collectPart, &m.parts);
+    } else if (body && isReadableText(body)) {
+        m.body = splitLines(partText(body));
+    }
+    return m;
+}
+
+} // namespace mail

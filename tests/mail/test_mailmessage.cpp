@@ -1,0 +1,94 @@
+#include "mail/mailmessage.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using mail::parseMessage;
+
+namespace {
+// The fixture messages as the server sends them: CR LF line ends.
+QByteArray message(const char *name)
+{
+    QFile f(QStringLiteral(VELASTRIN_MAIL_MESSAGES "/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name;
+    return f.readAll().replace("\n", "\r\n");
+}
+
+QByteArray headerOnly(const QByteArray &whole)
+{
+    return whole.left(whole.indexOf("\r\n\r\n") + 4);
+}
+} // namespace
+
+TEST(MailMessage, HeadersDecodeSubjectSenderAndDate)
+{
+    struct Case
+    {
+        const char *file;
+        QString subject;
+        QString from;
+        QDateTime date;
+    };
+    const Case cases[] = {
+        {"ana/1.eml", "Hola", "Pedro Gil <pedro@example.org>", QDateTime({2024, 3, 4}, {9, 15}, Qt::UTC)},
+        {"ana/2.eml", QString::fromUtf8("Reunión mañana"), QString::fromUtf8("María Núñez <maria@example.org>"),
+         QDateTime({2024, 3, 6}, {2, 30}, Qt::UTC)},
+        {"luis/2.eml", "Novedades de la semana", "Boletin <boletin@example.org>", QDateTime({2024, 3, 7}, {11, 0}, Qt::UTC)},
+        {"luis/3.eml", "Nota sin fecha", "luis@example.org", QDateTime()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const QByteArray &raw : {message(c.file), headerOnly(message(c.file))}) {
+            const mail::MailMessage m = parseMessage(raw);
+            EXPECT_EQ(m.subject, c.subject);
+            EXPECT_EQ(m.from, c.from);
+            EXPECT_EQ(m.date, c.date);
+            EXPECT_EQ(m.date.isValid(), c.date.isValid());
+        }
+    }
+}
+
+TEST(MailMessage, BodiesOfMessagesWithoutParts)
+{
+    const mail::MailMessage plain = parseMessage(message("ana/1.eml"));
+    EXPECT_FALSE(plain.hasParts);
+    EXPECT_EQ(plain.body, (QStringList{"Hola Ana, nos vemos el martes.", ".Una linea que empieza por punto."}));
+
+    const mail::MailMessage qp = parseMessage(message("ana/2.eml"));
+    EXPECT_EQ(qp.body, (QStringList{QString::fromUtf8("La reunión es mañana a las diez."), ". Lleva el informe."}))
+        << "quoted-printable and the charset are decoded";
+
+    EXPECT_EQ(parseMessage(message("luis/3.eml")).body, QStringList{"<p>Comprar pan</p>"});
+    EXPECT_TRUE(parseMessage(headerOnly(message("ana/1.eml"))).body.isEmpty());
+}
+
+TEST(MailMessage, PartsInOrderWithAttachmentsLeftUnread)
+{
+    const mail::MailMessage mixed = parseMessage(message("luis/1.eml"));
+    ASSERT_TRUE(mixed.hasParts);
+    ASSERT_EQ(mixed.parts.size(), 2);
+    EXPECT_TRUE(mixed.parts[0].isText);
+    EXPECT_EQ(mixed.parts[0].lines, (QStringList{"Adjunto la factura.", "Un saludo."}));
+    EXPECT_FALSE(mixed.parts[1].isText);
+    EXPECT_EQ(mixed.parts[1].contentType, "application/pdf");
+    EXPECT_TRUE(mixed.parts[1].lines.isEmpty());
+
+    const mail::MailMessage alternative = parseMessage(message("luis/2.eml"));
+    ASSERT_EQ(alternative.parts.size(), 2);
+    EXPECT_EQ(alternative.parts[0].lines, QStringList{"Primera noticia."});
+    EXPECT_EQ(alternative.parts[1].contentType, "text/html");
+    EXPECT_TRUE(alternative.parts[1].isText);
+}
+
+TEST(MailMessage, DamagedInputGivesWhatCanBeRead)
+{
+    const QByteArray inputs[] = {"", "\r\n", "no header at all", QByteArray(5000, '\0'),
+                                 "Subject: =?UTF-8?B?!!!?=\r\nContent-Type: multipart/mixed\r\n\r\n--\r\n"};
+    for (const QByteArray &raw : inputs)
+        EXPECT_NO_THROW(parseMessage(raw));
+    const mail::MailMessage cut = parseMessage("Subject: Cortado\r\nFrom: a@b\r\nContent-Type: multipart/mixed; "
+                                               "boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nmedio");
+    EXPECT_EQ(cut.subject, "Cortado");
+}
