@@ -158,8 +158,12 @@ void Recognizer::begin()
 {
     if (d->inUtterance)
         ps_end_utt(d->decoder);
-    d->inUtterance = ps_start_utt(d->decoder) == 0;
+    d->inUtterance = false;
     d->heardSpeech = false;
+    // With nothing to listen for there is no grammar to decode with: nothing is heard.
+    if (d->phrases.isEmpty())
+        return;
+    d->inUtterance = ps_start_utt(d->decoder) == 0;
     if (!d->inUtterance)
         throw Error(QStringLiteral("The speech recognizer cannot start listening"));
 }
