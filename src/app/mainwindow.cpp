@@ -213,6 +213,7 @@ void TForm1::buildLayout()
     bindClick(Button37, [this] { Button37Click(); });
     bindClick(Button39, [this] { Button39Click(); });
     bindClick(Button54, [this] { Button54Click(); });
+    buildVoiceCommandControls();
 }
 
 void TForm1::buildTray()

@@ -1,6 +1,8 @@
 // Start-up, the two exits and the end of the desktop session.
 #include "app/mainwindow.h"
 
+#include "app/author.h"
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -19,8 +21,6 @@
 #include <QTabWidget>
 
 namespace {
-// The author's name, shown in the caption and spoken by the about button.
-const QString kAutor = QStringLiteral("Oskel Velasco");
 const QString kCaption = QStringLiteral("Velastrin Version 1.4E ");
 
 // How long the farewell may keep the program waiting for the character to hide.
