@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <cstdio>
 #include <deque>
@@ -234,6 +235,7 @@ public:
         if (verb == QLatin1String("agent")) return agentEvent(name, arg);
         if (verb == QLatin1String("command")) return commandEvent(name, arg);
         if (verb == QLatin1String("seed")) return seedCharacter(number(rest));
+        if (verb == QLatin1String("choosetext")) return chooseText(name, unescape(arg));
         if (verb == QLatin1String("popup")) {
             Q_EMIT control<QMenu>(name, "menu")->aboutToShow();
             return settle();
@@ -483,6 +485,25 @@ private:
         settle();
     }
 
+    // The one entry of a combo box with that text; none or several stop the script.
+    void chooseText(const QString &name, const QString &text)
+    {
+        auto *c = control<QComboBox>(name, "combo box");
+        requireUsable(c, name);
+        int found = -1;
+        for (int i = 0; i < c->count(); ++i) {
+            if (c->itemText(i) != text)
+                continue;
+            if (found >= 0)
+                fail(QStringLiteral("'%1' holds \"%2\" more than once").arg(name, text));
+            found = i;
+        }
+        if (found < 0)
+            fail(QStringLiteral("'%1' holds no \"%2\"").arg(name, text));
+        c->setCurrentIndex(found);
+        settle();
+    }
+
     // Makes the character's random choices among spoken alternatives repeatable.
     void seedCharacter(int seed)
     {
@@ -498,7 +519,15 @@ private:
         if (!w)
             fail(QStringLiteral("'%1' has no geometry").arg(name));
         const QRect g = w->isWindow() ? w->frameGeometry() : w->geometry();
-        out(QStringLiteral("%1: x %2, y %3, width %4, height %5").arg(name).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+        QString columns;
+        if (auto *t = qobject_cast<QTableWidget *>(w)) {
+            QStringList widths;
+            for (int c = 0; c < t->columnCount(); ++c)
+                widths << (t->isColumnHidden(c) ? QStringLiteral("-") : QString::number(t->columnWidth(c)));
+            columns = QStringLiteral(", columns ") + widths.join(QLatin1Char(' '));
+        }
+        out(QStringLiteral("%1: x %2, y %3, width %4, height %5%6")
+                .arg(name).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(columns));
     }
 
     void printCharacter()

@@ -13,6 +13,7 @@ namespace {
 const QUuid kModeNamespace(QStringLiteral("{6F1C5A52-3B0E-4C51-9D43-2A7E0C1B5D10}"));
 const QUuid kEngineId(QStringLiteral("{0B7E6C3A-58D2-4F0B-A1C4-9E2D7F4B3A61}"));
 const char *const kManufacturer = "eSpeak NG";
+const char *const kProduct = "espeak-ng";
 const char *const kStyle = "Normal";
 const char *const kSpanishVoice = "es";
 
@@ -30,8 +31,7 @@ QList<VoiceMode> readVoices()
     SpeechEngine::instance().call([&](bool started) {
         if (!started)
             return;
-        const char *version = espeak_Info(nullptr);
-        const QString product = QStringLiteral("espeak-ng %1").arg(QString::fromUtf8(version ? version : ""));
+        const QString product = QLatin1String(kProduct);
         for (const espeak_VOICE **v = espeak_ListVoices(nullptr); v && *v; ++v) {
             const espeak_VOICE &e = **v;
             VoiceMode m;
