@@ -205,6 +205,7 @@ void TForm1::buildLayout()
     bindClick(Button39, [this] { Button39Click(); });
     bindClick(Button54, [this] { Button54Click(); });
     buildMailControls();
+    buildVoiceCommandControls();
 }
 
 void TForm1::buildTray()
@@ -308,6 +309,7 @@ void TForm1::resizeEvent(QResizeEvent *event)
     // The pages stretch with the window; the memo with its height.
     PageControl1->resize(std::max(0, width() - PageControl1->x()), std::max(0, height() - PageControl1->y()));
     Memo2->resize(Memo2->width(), std::max(0, height() - Memo2->y()));
+    fitPages();
 }
 
 // --- tray and layout -------------------------------------------------------------------------
@@ -348,12 +350,14 @@ void TForm1::Button37Click()
 {
     PageControl1->move(0, PageControl1->y());
     PageControl1->resize(frameGeometry().width() - 10, PageControl1->height());
+    fitPages();
 }
 
 void TForm1::Button39Click()
 {
     PageControl1->move(224, PageControl1->y());
     PageControl1->resize(frameGeometry().width() - 234, PageControl1->height());
+    fitPages();
 }
 
 void TForm1::Button54Click()
@@ -364,6 +368,14 @@ void TForm1::Button54Click()
     else
         resize(Pcalendar1->width() + 20 - frame, height());
     ventanaestrecha = !ventanaestrecha;
+}
+
+// A hidden widget gets its resize event only when it is shown again, and the window lives hidden
+// in the tray: the column is fitted at once instead of waiting for the event.
+void TForm1::fitPages()
+{
+    if (!PageControl1->isVisible())
+        PageControl1Resize();
 }
 
 void TForm1::PageControl1Resize()

@@ -28,6 +28,7 @@ class QTabWidget;
 namespace platform::agent {
 class Agent;
 class Character;
+struct UserInput;
 } // namespace platform::agent
 
 namespace platform {
@@ -191,6 +192,28 @@ public:
     mail::MessageView *eb1 = nullptr; // the message being read, on the "Report" page
     mail::Pop3Client *POP = nullptr;
     bool m_correoOcupado = false;     // a check or a read holds the mail connection
+    // --- voice commands, voices and recognition mode, about box and utility buttons ---
+    void buildVoiceCommandControls();
+    void fitPages();
+    void Agent1Command(const platform::agent::UserInput &input);
+    void Button49Click(); // "Busca voces"
+    void ComboBox2Change();
+    void cambiovoz();
+    void ComboBox3Change();
+    void Button21Click(); // "Acerca de"
+    void Button6Click();  // "Pagina WEB"
+    void Label14Click();  // the author's e-mail address
+    void Button53Click(); // "&Donaciones"
+    void Button32Click(); // "&Calculadora"
+    void Button33Click(); // "&Agenda de Contactos improvisada"
+    void Button22Click(); // "Tu IP"
+    void Label2Click();
+    QComboBox *ComboBox2 = nullptr; // the voices
+    QPushButton *Button49 = nullptr;
+    QPlainTextEdit *Memo4 = nullptr; // the chosen voice's details
+    QComboBox *ComboBox3 = nullptr;  // the recognition mode
+    QLabel *Label14 = nullptr, *Label2 = nullptr;
+    QPushButton *Button32 = nullptr, *Button33 = nullptr, *Button22 = nullptr;
 
     // --- what later features hang on the start-up and the exits ---
     void Button3Click();  // "¿Que día es?"

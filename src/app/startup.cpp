@@ -1,6 +1,7 @@
 // Start-up, the two exits and the end of the desktop session.
 #include "app/mainwindow.h"
 
+#include "app/author.h"
 #include "platform/calendar/plannercalendar.h"
 #include "platform/calendar/plannercalendargroup.h"
 #include "platform/calendar/yearplanner.h"
@@ -22,8 +23,6 @@
 #include <QTabWidget>
 
 namespace {
-// The author's name, shown in the caption and spoken by the about button.
-const QString kAutor = QStringLiteral("Oskel Velasco");
 const QString kCaption = QStringLiteral("Velastrin Version 1.4E ");
 
 // How long the farewell may keep the program waiting for the character to hide.

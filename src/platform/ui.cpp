@@ -22,6 +22,19 @@ Ui *&installed()
 }
 } // namespace
 
+// Without a desktop there is nothing to show or start.
+void Ui::showAbout(const QString &, const QString &)
+{
+}
+
+void Ui::openAddress(const QString &)
+{
+}
+
+void Ui::startProgram(const QString &)
+{
+}
+
 Ui &Ui::current()
 {
     static ConsoleUi console;

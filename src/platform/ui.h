@@ -6,7 +6,8 @@ namespace platform {
 
 inline constexpr const char *kApplicationTitle = "VELASTRIN 1.4";
 
-// The modal boxes the assistant opens: message box, one-line query box, open-file dialog.
+// The modal boxes the assistant opens: message box, one-line query box, open-file dialog, about box;
+// and the hand-overs to the desktop: addresses and other programs.
 // The program uses the widget boxes; the scenario driver and tests install one that records
 // every box and answers from a script.
 class Ui
@@ -20,6 +21,13 @@ public:
     virtual bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) = 0;
     // The open-file dialog with a filter of the form "Name (*.ext)|*.ext|..."; empty when cancelled.
     virtual QString openFile(const QString &filter) = 0;
+
+    // The system's about box: the application's text, a line naming the author, the program's icon.
+    virtual void showAbout(const QString &application, const QString &author);
+    // Hands an address (a web page, "mailto:...") to the desktop; a failure is not reported.
+    virtual void openAddress(const QString &address);
+    // Starts a program, found by the usual search when it is no path; a failure is not reported.
+    virtual void startProgram(const QString &program);
 
     // The boxes in use; until one is installed, messages go to standard error and every
     // query is cancelled.

@@ -1,11 +1,14 @@
 #include "platform/widgetui.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStringList>
+#include <QUrl>
 
 namespace platform {
 namespace {
@@ -49,6 +52,27 @@ bool WidgetUi::inputQuery(const QString &caption, const QString &prompt, QString
 QString WidgetUi::openFile(const QString &filter)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), qtFilter(filter));
+}
+
+void WidgetUi::showAbout(const QString &application, const QString &author)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(application);
+    box.setText(application);
+    box.setInformativeText(author);
+    box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
+    box.exec();
+}
+
+void WidgetUi::openAddress(const QString &address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void WidgetUi::startProgram(const QString &program)
+{
+    // The whole text names the program file, blanks and all; it takes no arguments.
+    QProcess::startDetached(program, {});
 }
 
 } // namespace platform

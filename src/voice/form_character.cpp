@@ -291,7 +291,3 @@ int TForm1::personajeLeft()
 {
     return personaje->Left();
 }
-
-void TForm1::cargacomandos()
-{
-}

@@ -10,6 +10,7 @@
 #include "platform/calendar/plannercalendargroup.h"
 #include "platform/calendar/yearplanner.h"
 #include "platform/calendar/datemarks.h"
+#include "platform/agent/characterwindow.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -39,6 +40,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTableWidget>
 
 #include <cstdio>
 #include <deque>
@@ -159,6 +161,20 @@ public:
         return QFileInfo(*a).isAbsolute() ? *a : platform::programFile(*a);
     }
 
+    // The desktop hand-overs are recorded, never carried out.
+    void showAbout(const QString &application, const QString &author) override
+    {
+        messages.push_back(QStringLiteral("about \"%1\" \"%2\"").arg(application, author));
+    }
+    void openAddress(const QString &address) override
+    {
+        messages.push_back(QStringLiteral("open address \"%1\"").arg(address));
+    }
+    void startProgram(const QString &program) override
+    {
+        messages.push_back(QStringLiteral("start program \"%1\"").arg(program));
+    }
+
     std::vector<QString> messages;
     std::deque<std::optional<QString>> answers;
 };
@@ -235,6 +251,9 @@ public:
                 fail(QStringLiteral("cannot save %1").arg(arg));
             return;
         }
+        if (verb == QLatin1String("command")) return commandEvent(name, arg);
+        if (verb == QLatin1String("seed")) return seedCharacter(number(rest));
+        if (verb == QLatin1String("choosetext")) return chooseText(name, unescape(arg));
         if (verb == QLatin1String("popup")) {
             Q_EMIT control<QMenu>(name, "menu")->aboutToShow();
             return settle();
@@ -613,6 +632,64 @@ private:
         settle();
     }
 
+    // The character's command event: NAME ("-" for none) CONFIDENCE [WORDS heard].
+    void commandEvent(const QString &name, const QString &rest)
+    {
+        if (!m_form->personajecargado)
+            fail(QStringLiteral("no character is loaded"));
+        platform::agent::UserInput input;
+        input.Name = name == QLatin1String("-") ? QString() : name;
+        input.Confidence = number(rest.section(QLatin1Char(' '), 0, 0));
+        input.Voice = rest.section(QLatin1Char(' '), 1);
+        Q_EMIT m_form->Agent1->Command(input);
+        settle();
+    }
+
+    // The one entry of a combo box with that text; none or several stop the script.
+    void chooseText(const QString &name, const QString &text)
+    {
+        auto *c = control<QComboBox>(name, "combo box");
+        requireUsable(c, name);
+        int found = -1;
+        for (int i = 0; i < c->count(); ++i) {
+            if (c->itemText(i) != text)
+                continue;
+            if (found >= 0)
+                fail(QStringLiteral("'%1' holds \"%2\" more than once").arg(name, text));
+            found = i;
+        }
+        if (found < 0)
+            fail(QStringLiteral("'%1' holds no \"%2\"").arg(name, text));
+        c->setCurrentIndex(found);
+        settle();
+    }
+
+    // Makes the character's random choices among spoken alternatives repeatable.
+    void seedCharacter(int seed)
+    {
+        if (!m_form->personajecargado)
+            fail(QStringLiteral("no character is loaded"));
+        m_form->personaje->seedChoice(unsigned(seed));
+    }
+
+    void printGeometry(const QString &name)
+    {
+        QObject *o = find(name);
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w)
+            fail(QStringLiteral("'%1' has no geometry").arg(name));
+        const QRect g = w->isWindow() ? w->frameGeometry() : w->geometry();
+        QString columns;
+        if (auto *t = qobject_cast<QTableWidget *>(w)) {
+            QStringList widths;
+            for (int c = 0; c < t->columnCount(); ++c)
+                widths << (t->isColumnHidden(c) ? QStringLiteral("-") : QString::number(t->columnWidth(c)));
+            columns = QStringLiteral(", columns ") + widths.join(QLatin1Char(' '));
+        }
+        out(QStringLiteral("%1: x %2, y %3, width %4, height %5%6")
+                .arg(name).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(columns));
+    }
+
     void printCharacter()
     {
         if (!m_form->personajecargado)
@@ -678,6 +755,22 @@ private:
             fail(QStringLiteral("'print %1' needs the program started first").arg(what));
         if (what == QLatin1String("character"))
             return printCharacter();
+        if (what == QLatin1String("balloon")) {
+            if (!m_form->personajecargado)
+                return out(QStringLiteral("balloon: none"));
+            return out(QStringLiteral("balloon: ") + shown(m_form->personaje->balloon()->text()));
+        }
+        if (what == QLatin1String("commands")) {
+            if (!m_form->personajecargado)
+                return out(QStringLiteral("commands: none"));
+            for (const auto &c : m_form->personaje->Commands().items())
+                out(QStringLiteral("command: %1|%2|%3|%4|%5")
+                        .arg(c.Name, c.Caption, c.Voice, c.Enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                             c.Visible ? QStringLiteral("visible") : QStringLiteral("hidden")));
+            return;
+        }
+        if (what.startsWith(QLatin1String("geometry ")))
+            return printGeometry(what.mid(9).trimmed());
         if (what == QLatin1String("window")) {
             out(QStringLiteral("window: %1%2").arg(m_form->ended() ? QStringLiteral("ended")
                                                    : m_form->isHidden() ? QStringLiteral("tray")

@@ -13,6 +13,8 @@ namespace platform::agent {
 void CommandCollection::RemoveAll()
 {
     m_items.clear();
+    if (m_changed)
+        m_changed();
 }
 
 void CommandCollection::Add(const QString &Name, const QString &Caption, const QString &Voice, bool Enabled,
@@ -23,6 +25,8 @@ void CommandCollection::Add(const QString &Name, const QString &Caption, const Q
             throw Error(QStringLiteral("A command named \"%1\" already exists").arg(Name));
     }
     m_items.append(Command{Name, Caption, Voice, Enabled, Visible});
+    if (m_changed)
+        m_changed();
 }
 
 CharacterCollection::CharacterCollection(Agent &agent)

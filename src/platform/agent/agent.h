@@ -41,9 +41,12 @@ public:
     void Add(const QString &Name, const QString &Caption, const QString &Voice, bool Enabled, bool Visible);
     int Count() const { return int(m_items.size()); }
     const QList<Command> &items() const { return m_items; }
+    // Called after every change, so that the character listens for what the list holds now.
+    void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
 
 private:
     QList<Command> m_items;
+    std::function<void()> m_changed;
 };
 
 // The characters the control has loaded, by their id.

@@ -2,8 +2,11 @@
 
 #include "platform/agent/audiooutput.h"
 #include "platform/agent/characterwindow.h"
+#include "platform/agent/listener.h"
 #include "platform/agent/pcm.h"
+#include "platform/agent/recognizer.h"
 #include "platform/agent/speechengine.h"
+#include "platform/agent/voices.h"
 #include "platform/errors.h"
 
 #include <QMenu>
@@ -70,10 +73,13 @@ Character::Character(Agent &agent, const QString &id, CharacterData data)
         Q_EMIT m_agent.DragComplete(m_id, button, shift, at.x(), at.y());
     });
     connect(m_window, &CharacterWindow::menuRequested, this, &Character::showMenu);
+    m_commands.setChanged([this] { updateListening(); });
 }
 
 Character::~Character()
 {
+    m_commands.setChanged({});
+    delete m_listener;
     ++m_generation;
     if (m_sound) {
         m_sound->cancelled = true;
@@ -158,6 +164,7 @@ void Character::StopAll(const QString &)
         AudioOutput::instance().stop();
     }
     m_balloon->hide();
+    muteListening(false);
     startIdle();
     if (wasBusy) {
         Q_EMIT idle();
@@ -240,6 +247,7 @@ void Character::startNext()
 {
     if (m_queue.empty()) {
         m_current.reset();
+        muteListening(false);
         startIdle();
         Q_EMIT idle();
         m_agent.characterBecameIdle();
@@ -247,6 +255,8 @@ void Character::startNext()
     }
     m_current = std::move(m_queue.front());
     m_queue.pop_front();
+    // The character must not take its own words for the user's.
+    muteListening(m_current->kind == Kind::Speak);
     startRequest();
 }
 
@@ -316,8 +326,7 @@ void Character::startRequest()
                 m_balloon->show();
             }
             if (!instant)
-                m_sound = SpeechEngine::instance().start(
-                    script, m_ttsModeId.isEmpty() ? QLatin1String(kDefaultVoice) : m_ttsModeId);
+                m_sound = SpeechEngine::instance().start(script, voiceForMode(m_ttsModeId));
         } else if (!instant) {
             m_sound = r.wav;
         }
@@ -486,6 +495,65 @@ void Character::showMenu(const QPoint &globalPos)
     }
     if (!m_menu->isEmpty())
         m_menu->popup(globalPos);
+}
+
+} // namespace platform::agent
+
+namespace platform::agent {
+
+void Character::setSRModeID(const QString &id)
+{
+    m_srModeId = id;
+    updateListening();
+}
+
+bool Character::listening() const
+{
+    return m_listener && m_listener->listening();
+}
+
+void Character::updateListening()
+{
+    QStringList phrases;
+    for (const CommandCollection::Command &c : m_commands.items()) {
+        if (c.Enabled && !c.Voice.trimmed().isEmpty())
+            phrases << c.Voice;
+    }
+    // Nothing is heard in instant mode, and the microphone is not for it either.
+    const bool wanted = !m_srModeId.isEmpty() && !m_agent.instant() && !phrases.isEmpty();
+    if (!wanted) {
+        if (m_listener)
+            m_listener->stop();
+        return;
+    }
+    if (!m_listener) {
+        m_listener = new Listener;
+        connect(m_listener, &Listener::heard, this, &Character::heard);
+    }
+    m_listener->start(phrases);
+}
+
+void Character::muteListening(bool muted)
+{
+    if (m_listener)
+        m_listener->setMuted(muted);
+}
+
+void Character::heard(const QString &words, int confidence)
+{
+    UserInput input;
+    input.Confidence = confidence;
+    const QString said = normalizedPhrase(words);
+    for (const CommandCollection::Command &c : m_commands.items()) {
+        if (!said.isEmpty() && c.Enabled && normalizedPhrase(c.Voice) == said) {
+            input.Name = c.Name;
+            input.Voice = c.Voice;
+            break;
+        }
+    }
+    if (input.Name.isEmpty())
+        input.Voice = words;
+    Q_EMIT m_agent.Command(input);
 }
 
 } // namespace platform::agent

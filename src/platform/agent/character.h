@@ -21,6 +21,7 @@ class QTimer;
 namespace platform::agent {
 
 class BalloonWindow;
+class Listener;
 class CharacterWindow;
 struct SoundStream;
 
@@ -57,7 +58,9 @@ public:
     int LanguageID() const { return m_languageId; }
     void setLanguageID(int id) { m_languageId = id; }
     QString SRModeID() const { return m_srModeId; }
-    void setSRModeID(const QString &id) { m_srModeId = id; }
+    // A recognition mode id makes the character listen for its commands' spoken words; an empty
+    // one stops it.
+    void setSRModeID(const QString &id);
     QString TTSModeID() const { return m_ttsModeId; }
     void setTTSModeID(const QString &id) { m_ttsModeId = id; }
 
@@ -65,6 +68,11 @@ public:
     CommandCollection &Commands() { return m_commands; }
 
     bool busy() const { return m_current.has_value() || !m_queue.empty(); }
+    // Whether the microphone is being listened to.
+    bool listening() const;
+    // What the recognizer heard, as words of one of the phrases or empty: raises the control's
+    // command event with the command whose spoken words they are.
+    void heard(const QString &words, int confidence);
     // Test access to what the user sees.
     CharacterWindow *window() const { return m_window; }
     BalloonWindow *balloon() const { return m_balloon; }
@@ -105,6 +113,8 @@ private:
     void showMenu(const QPoint &globalPos);
     void placeBalloon();
     const QImage &scaled(int image);
+    void updateListening();
+    void muteListening(bool muted);
 
     Agent &m_agent;
     QString m_id;
@@ -136,6 +146,7 @@ private:
     int m_languageId = 0;
     QString m_srModeId, m_ttsModeId;
     CommandCollection m_commands;
+    Listener *m_listener = nullptr;
     std::mt19937 m_random{std::random_device{}()};
 };
 

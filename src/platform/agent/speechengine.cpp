@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <future>
 #include <thread>
 
 namespace platform::agent {
@@ -97,6 +98,7 @@ struct SpeechEngine::Impl
         SpeechScript script;
         QString voice;
         std::shared_ptr<SoundStream> stream;
+        std::function<void()> work;
     };
 
     std::mutex mutex;
@@ -119,7 +121,10 @@ struct SpeechEngine::Impl
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            speak(job);
+            if (job.work)
+                job.work();
+            else
+                speak(job);
         }
     }
 
@@ -219,8 +224,10 @@ SpeechEngine::~SpeechEngine()
     {
         std::lock_guard lock(d->mutex);
         d->quit = true;
-        for (auto &job : d->jobs)
-            job.stream->finish(QStringLiteral("The speech engine stopped"));
+        for (auto &job : d->jobs) {
+            if (job.stream)
+                job.stream->finish(QStringLiteral("The speech engine stopped"));
+        }
         d->jobs.clear();
     }
     d->wake.notify_all();
@@ -232,10 +239,25 @@ std::shared_ptr<SoundStream> SpeechEngine::start(const SpeechScript &script, con
     auto stream = std::make_shared<SoundStream>();
     {
         std::lock_guard lock(d->mutex);
-        d->jobs.push_back(Impl::Job{script, voice, stream});
+        d->jobs.push_back(Impl::Job{script, voice, stream, {}});
     }
     d->wake.notify_all();
     return stream;
+}
+
+void SpeechEngine::call(const std::function<void(bool started)> &work)
+{
+    std::promise<void> done;
+    auto finished = done.get_future();
+    {
+        std::lock_guard lock(d->mutex);
+        d->jobs.push_back(Impl::Job{{}, {}, {}, [&] {
+                                        work(d->ensureStarted());
+                                        done.set_value();
+                                    }});
+    }
+    d->wake.notify_all();
+    finished.wait();
 }
 
 Pcm SpeechEngine::synthesize(const SpeechScript &script, const QString &voice)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -55,6 +56,11 @@ public:
     std::shared_ptr<SoundStream> start(const SpeechScript &script, const QString &voice = QLatin1String(kDefaultVoice));
     // Speaks into memory and waits for the end; throws platform::Error when the engine fails.
     Pcm synthesize(const SpeechScript &script, const QString &voice = QLatin1String(kDefaultVoice));
+
+    // Runs work on the engine's thread (the library's state is not shared between threads), once
+    // the library has started, after the speech queued before it; waits for it to end. The flag
+    // tells whether the library could start.
+    void call(const std::function<void(bool started)> &work);
 
     ~SpeechEngine();
 
