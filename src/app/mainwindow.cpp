@@ -213,6 +213,7 @@ void TForm1::buildLayout()
     bindClick(Button37, [this] { Button37Click(); });
     bindClick(Button39, [this] { Button39Click(); });
     bindClick(Button54, [this] { Button54Click(); });
+    buildWebControls();
 }
 
 void TForm1::buildTray()
@@ -232,7 +233,7 @@ void TForm1::buildTray()
     };
     const Item items[8] = {
         {"smMostrar1", "&Mostrar", [this] { Button1Click(); }},
-        {"smPortapapels1", "&Leer Portapapeles", [] {}},
+        {"smPortapapels1", "&Leer Portapapeles", [this] { Button9Click(); }},
         {"smPrograma1", "&Programa", [this] { muestra(); }},
         {"smCorreo1", "&Correo", [] {}},
         {"smTareashoy1", "&Tareas hoy", [] {}},

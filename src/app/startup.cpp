@@ -1,6 +1,7 @@
 // Start-up, the two exits and the end of the desktop session.
 #include "app/mainwindow.h"
 
+#include "platform/browser/embeddedwb.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -37,6 +38,7 @@ void TForm1::FormCreate()
         ventanaestrecha = false;
         primertick = true;
         salirpedido = false;
+        unirseCadenaPortapapeles();
         personajecargado = false;
         m_session = new platform::SessionWatcher(this);
         connect(m_session, &platform::SessionWatcher::sessionEnding, this, [this](bool really) { finsesion(really); });
@@ -153,6 +155,8 @@ bool TForm1::FormClose()
 
 void TForm1::secuenciaSalida()
 {
+    dejarCadenaPortapapeles();
+    webbrowser1->Stop();
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     minimizar();
@@ -209,4 +213,5 @@ void TForm1::finsesion(bool endSession)
 
 void TForm1::FormDestroy()
 {
+    dejarCadenaPortapapeles();
 }

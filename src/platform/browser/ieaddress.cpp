@@ -1,0 +1,56 @@
+#include "platform/browser/ieaddress.h"
+
+#include <QLineEdit>
+
+namespace platform::browser {
+
+IEAddress::IEAddress(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert); // the list is kept by chosen()
+    setDuplicatesEnabled(false);
+    // A pick from the list; Enter in the box is not an activation when the box inserts nothing.
+    connect(this, &QComboBox::textActivated, this, &IEAddress::chosen);
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { chosen(currentText()); });
+}
+
+QStringList IEAddress::history() const
+{
+    QStringList list;
+    for (int i = 0; i < count(); ++i)
+        list << itemText(i);
+    return list;
+}
+
+void IEAddress::chosen(const QString &address)
+{
+    if (!address.isEmpty()) {
+        const int old = findText(address, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (old != 0) {
+            if (old > 0)
+                removeItem(old);
+            insertItem(0, address);
+        }
+        setCurrentIndex(0);
+    }
+    setEditText(address);
+    Q_EMIT UrlSelected(address);
+}
+
+void IEAddress::enterAddress(const QString &address)
+{
+    setEditText(address);
+    chosen(address);
+}
+
+QString IEAddress::printable() const
+{
+    QString s = currentText();
+    const QStringList list = history();
+    if (!list.isEmpty())
+        s += QStringLiteral(" [") + list.join(QStringLiteral(", ")) + QLatin1Char(']');
+    return s;
+}
+
+} // namespace platform::browser
