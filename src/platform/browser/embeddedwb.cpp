@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -38,28 +39,15 @@ EmbeddedWB::PreviewShower &previewShower()
 
 } // namespace
 
-// The engine's view; a page's request for a new window goes to the owner's event.
+// The engine's view. A page's request for a new window reaches the owner's event instead of
+// opening a window of the engine's own.
 class EmbeddedWB::View : public QWebEngineView
 {
 public:
-    View(EmbeddedWB *owner)
-        : QWebEngineView(owner), m_owner(owner)
-    {
-    }
+    using QWebEngineView::QWebEngineView;
 
 protected:
-    QWebEngineView *createWindow(QWebEnginePage::WebWindowType) override
-    {
-        bool cancel = false;
-        Q_EMIT m_owner->NewWindow2(cancel);
-        if (cancel)
-            return nullptr;
-        m_owner->started();
-        return this;
-    }
-
-private:
-    EmbeddedWB *m_owner;
+    QWebEngineView *createWindow(QWebEnginePage::WebWindowType) override { return nullptr; }
 };
 
 EmbeddedWB::EmbeddedWB(QWidget *parent)
@@ -98,6 +86,16 @@ QWebEngineView *EmbeddedWB::view()
     if (m_view)
         return m_view;
     m_view = new View(this);
+    connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        bool cancel = false;
+        Q_EMIT NewWindow2(cancel);
+        if (cancel)
+            return;
+        // The engine ignores a new address while the page that asks is loading: the new page
+        // goes once that one has finished.
+        asked();
+        m_nuevaVentana = request.requestedUrl();
+    });
     m_view->setObjectName(objectName() + QStringLiteral("View"));
     m_view->setGeometry(rect());
     QWebEngineSettings *s = m_view->settings();
@@ -110,6 +108,7 @@ QWebEngineView *EmbeddedWB::view()
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
+            ++m_started;
             started();
             Q_EMIT DownloadBegin();
             break;
@@ -118,6 +117,8 @@ QWebEngineView *EmbeddedWB::view()
         case QWebEngineLoadingInfo::LoadSucceededStatus:
         case QWebEngineLoadingInfo::LoadFailedStatus:
             finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+            if (!m_nuevaVentana.isEmpty())
+                QTimer::singleShot(0, this, [this, url = std::exchange(m_nuevaVentana, QUrl())] { m_view->setUrl(url); });
             break;
         }
     });
@@ -134,7 +135,15 @@ void EmbeddedWB::resizeEvent(QResizeEvent *event)
         m_view->setGeometry(rect());
 }
 
-// A load counts as pending from the call that starts it, before the engine says so.
+// A load counts as pending from the call that starts it, before the engine says so; the
+// browser is complete again once the engine has started the last load asked for and finished
+// it. A page that finishes after a newer address was asked for leaves the browser loading.
+void EmbeddedWB::asked()
+{
+    m_asked = m_started + 1;
+    started();
+}
+
 void EmbeddedWB::started()
 {
     if (!m_loading) {
@@ -146,11 +155,13 @@ void EmbeddedWB::started()
 
 void EmbeddedWB::finished(bool)
 {
-    if (m_loading) {
-        m_loading = false;
-        --g_pending;
+    if (m_started >= m_asked) {
+        if (m_loading) {
+            m_loading = false;
+            --g_pending;
+        }
+        m_readyState = READYSTATE_COMPLETE;
     }
-    m_readyState = READYSTATE_COMPLETE;
     Q_EMIT DownloadComplete();
     Q_EMIT DocumentComplete(m_view->url());
 }
@@ -168,7 +179,7 @@ void EmbeddedWB::Navigate(const QUrl &url)
     if (!url.isValid())
         throw platform::Error(QStringLiteral("Dirección no válida: %1").arg(url.toString()));
     view();
-    started();
+    asked();
     m_view->setUrl(url);
 }
 
@@ -177,6 +188,7 @@ void EmbeddedWB::Stop()
     if (!m_view)
         return;
     m_view->stop();
+    m_asked = m_started;
     if (m_loading) {
         m_loading = false;
         --g_pending;
@@ -187,7 +199,7 @@ void EmbeddedWB::GoBack()
 {
     if (!m_view || !m_view->history()->canGoBack())
         throw platform::Error(QStringLiteral("Error no especificado"));
-    started();
+    asked();
     m_view->back();
 }
 
@@ -195,7 +207,7 @@ void EmbeddedWB::GoForward()
 {
     if (!m_view || !m_view->history()->canGoForward())
         throw platform::Error(QStringLiteral("Error no especificado"));
-    started();
+    asked();
     m_view->forward();
 }
 
@@ -203,7 +215,7 @@ void EmbeddedWB::Refresh()
 {
     if (!hasDocument())
         return;
-    started();
+    asked();
     m_view->reload();
 }
 
@@ -266,7 +278,7 @@ void EmbeddedWB::LoadFromStrings(const QStringList &lines, const QUrl &base)
     if (!hasDocument())
         waitForBlank();
     view();
-    started();
+    asked();
     m_view->setHtml(lines.join(QStringLiteral("\r\n")), base);
 }
 

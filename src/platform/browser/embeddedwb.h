@@ -96,6 +96,7 @@ protected:
 
 private:
     class View;
+    void asked();
     void started();
     void finished(bool ok);
     void waitForBlank();
@@ -108,6 +109,9 @@ private:
     bool m_scripts = true;
     bool m_contextMenu = true;
     int m_pendingScripts = 0;
+    int m_asked = 0;   // loads started by the engine once the last one asked for has started
+    int m_started = 0; // loads the engine has started
+    QUrl m_nuevaVentana; // a page asked for in a new window, to open here
 };
 
 } // namespace platform::browser

@@ -1,5 +1,6 @@
 #include "platform/browser/ieaddress.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace platform::browser {
@@ -10,9 +11,10 @@ IEAddress::IEAddress(QWidget *parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert); // the list is kept by chosen()
     setDuplicatesEnabled(false);
-    // A pick from the list; Enter in the box is not an activation when the box inserts nothing.
+    // A pick from the list; Enter in the box is caught before the box handles it (it would
+    // report it twice, or not at all, depending on whether the text is in the list).
     connect(this, &QComboBox::textActivated, this, &IEAddress::chosen);
-    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { chosen(currentText()); });
+    lineEdit()->installEventFilter(this);
 }
 
 QStringList IEAddress::history() const
@@ -36,6 +38,18 @@ void IEAddress::chosen(const QString &address)
     }
     setEditText(address);
     Q_EMIT UrlSelected(address);
+}
+
+bool IEAddress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chosen(currentText());
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void IEAddress::enterAddress(const QString &address)

@@ -26,6 +26,9 @@ Q_SIGNALS:
     // The user entered or picked an address.
     void UrlSelected(const QString &url);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void chosen(const QString &address);
 };
