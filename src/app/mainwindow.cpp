@@ -204,6 +204,7 @@ void TForm1::buildLayout()
     bindClick(Button37, [this] { Button37Click(); });
     bindClick(Button39, [this] { Button39Click(); });
     bindClick(Button54, [this] { Button54Click(); });
+    buildWebControls();
     buildMailControls();
     buildVoiceCommandControls();
 }
@@ -225,7 +226,7 @@ void TForm1::buildTray()
     };
     const Item items[8] = {
         {"smMostrar1", "&Mostrar", [this] { Button1Click(); }},
-        {"smPortapapels1", "&Leer Portapapeles", [] {}},
+        {"smPortapapels1", "&Leer Portapapeles", [this] { Button9Click(); }},
         {"smPrograma1", "&Programa", [this] { muestra(); }},
         {"smCorreo1", "&Correo", [this] { Button8Click(); }},
         {"smTareashoy1", "&Tareas hoy", [this] { Button28Click(); }},

@@ -22,14 +22,21 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class QUrl;
 
 namespace platform::agent {
 class Agent;
 class Character;
 struct UserInput;
 } // namespace platform::agent
+
+namespace platform::browser {
+class EmbeddedWB;
+class IEAddress;
+} // namespace platform::browser
 
 namespace platform {
 class SessionWatcher;
@@ -49,7 +56,6 @@ struct YearEvent;
 
 class QTreeWidget;
 namespace mail {
-class MessageView;
 class Pop3Client;
 } // namespace mail
 
@@ -188,8 +194,6 @@ public:
     QPushButton *Button50 = nullptr, *Button51 = nullptr, *Button52 = nullptr, *Button8 = nullptr, *Button7 = nullptr;
     QLabel *Label3 = nullptr, *Label4 = nullptr;
     QTreeWidget *lvHeaders = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;  // the text to read aloud, on the "Utilidades" page
-    mail::MessageView *eb1 = nullptr; // the message being read, on the "Report" page
     mail::Pop3Client *POP = nullptr;
     bool m_correoOcupado = false;     // a check or a read holds the mail connection
     // --- voice commands, voices and recognition mode, about box and utility buttons ---
@@ -214,6 +218,63 @@ public:
     QComboBox *ComboBox3 = nullptr;  // the recognition mode
     QLabel *Label14 = nullptr, *Label2 = nullptr;
     QPushButton *Button32 = nullptr, *Button33 = nullptr, *Button22 = nullptr;
+    // --- reading aloud, the clipboard watcher, the translator, the web page and the report ---
+    void buildWebControls();
+    void buildReadingControls();
+    void buildTranslatorControls();
+    void buildWebPageControls();
+    void Button5Click();  // "&Leer Texto"
+    void Button23Click(); // "Leer &Fichero"
+    void Button9Click();  // "Leer &Portapapeles"
+    void cambioportapapeles();
+    void unirseCadenaPortapapeles();
+    void dejarCadenaPortapapeles();
+    void RadioGroup5Click();
+    void BotontradClick(); // "&Traducir"
+    void pidetraduccion();
+    void navegatraductor(const QUrl &address, const QString &inicio, const QString &fin);
+    void WB1DocumentComplete();
+    QString extraetraduccion(const QString &pagina);
+    void WB1NewWindow2(bool &cancel);
+    void navega(const QString &address);
+    void navega(const QUrl &address);
+    void Button29Click(); // "Noticias Velastrin"
+    void PageControl1Change();
+    void Button41Click(); // "Navegar"
+    void IEAddress1UrlSelected(const QString &url);
+    void Button40Click(); // "Traducir" the page
+    void Button31Click(); // "<<"
+    void Button34Click(); // ">>"
+    void Button35Click(); // "Refres"
+    void Button36Click(); // "Stop"
+    void Button10Click(); // "Lee Todo"
+    void Button30Click(); // "Lee Marcado"
+    void WebBrowser1DownloadBegin();
+    void WebBrowser1ProgressChange(int progress, int progressMax);
+    void WebBrowser1DownloadComplete();
+    void webbrowser1DocumentComplete();
+    void Button43Click(); // "&Imprimir" the task list
+    QPlainTextEdit *Memo1 = nullptr; // the text "&Leer Texto" reads; the mail reader fills it too
+    QPushButton *Button5 = nullptr, *Button23 = nullptr, *Button9 = nullptr;
+    platform::RadioGroup *RadioGroup5 = nullptr; // translation method
+    QComboBox *IDIOMA = nullptr;                 // language pair names
+    QComboBox *CODID = nullptr;                  // their codes, hidden
+    QPlainTextEdit *MemoOri = nullptr, *MemoTrad = nullptr;
+    QLabel *Label7 = nullptr, *Label8 = nullptr, *Label10 = nullptr, *Labnumconv = nullptr;
+    QPushButton *Botontrad = nullptr;
+    platform::browser::EmbeddedWB *WB1 = nullptr; // the translation service's answer, out of sight
+    QString marcaInicio, marcaFin;                // the markers of the last request
+    bool cargandoIdiomas = false;                 // the lists are being filled, not chosen
+    QMetaObject::Connection cadenaPortapapeles;   // the clipboard watch while the window takes part
+    QWidget *StatusBar1 = nullptr;
+    QPushButton *Button29 = nullptr, *Button31 = nullptr, *Button34 = nullptr, *Button35 = nullptr;
+    QPushButton *Button36 = nullptr, *Button10 = nullptr, *Button30 = nullptr, *Button41 = nullptr;
+    QPushButton *Button40 = nullptr;
+    platform::browser::IEAddress *IEAddress1 = nullptr;
+    QRadioButton *RadioButton1 = nullptr; // status light of the page's download
+    platform::browser::EmbeddedWB *webbrowser1 = nullptr;
+    platform::browser::EmbeddedWB *eb1 = nullptr; // the "Report" page: a mail message being read
+    QPushButton *Button43 = nullptr;
 
     // --- what later features hang on the start-up and the exits ---
     void Button3Click();  // "¿Que día es?"

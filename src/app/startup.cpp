@@ -5,6 +5,7 @@
 #include "platform/calendar/plannercalendar.h"
 #include "platform/calendar/plannercalendargroup.h"
 #include "platform/calendar/yearplanner.h"
+#include "platform/browser/embeddedwb.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -39,6 +40,7 @@ void TForm1::FormCreate()
         ventanaestrecha = false;
         primertick = true;
         salirpedido = false;
+        unirseCadenaPortapapeles();
         personajecargado = false;
         m_session = new platform::SessionWatcher(this);
         connect(m_session, &platform::SessionWatcher::sessionEnding, this, [this](bool really) { finsesion(really); });
@@ -158,6 +160,8 @@ bool TForm1::FormClose()
 
 void TForm1::secuenciaSalida()
 {
+    dejarCadenaPortapapeles();
+    webbrowser1->Stop();
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     minimizar();
@@ -214,4 +218,5 @@ void TForm1::finsesion(bool endSession)
 
 void TForm1::FormDestroy()
 {
+    dejarCadenaPortapapeles();
 }

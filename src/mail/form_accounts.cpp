@@ -3,7 +3,7 @@
 
 #include "app/trayimages.h"
 #include "mail/accountsfile.h"
-#include "mail/messageview.h"
+#include "platform/browser/embeddedwb.h"
 #include "mail/pop3client.h"
 #include "mail/protection.h"
 #include "platform/errors.h"
@@ -132,16 +132,9 @@ void TForm1::buildMailControls()
     m_dblClicks.insert(lvHeaders->objectName(), [this] { lvHeadersDblClick(); });
 
     Button7 = boton(pages[4], "Button7", QStringLiteral("Mirar si estoy conectado a internet"), 320, 8, 240);
-    if (!Memo1) {
-        Memo1 = new QPlainTextEdit(pages[4]);
-        Memo1->setObjectName(QStringLiteral("Memo1"));
-        Memo1->setGeometry(136, 40, 430, 200);
-    }
-
-    eb1 = new mail::MessageView(pages[9]);
-    eb1->setObjectName(QStringLiteral("eb1"));
-    eb1->setGeometry(0, 0, 575, 473);
-    connect(eb1, &mail::MessageView::documentComplete, this,
+    // A message being read shows no pictures from the net, so opening it tells no sender so.
+    eb1->setDownloadImages(false);
+    connect(eb1, &platform::browser::EmbeddedWB::DocumentComplete, this,
             [this] { platform::ErrorReport::guard([this] { eb1DocumentComplete(); }); });
 
     POP = new mail::Pop3Client(this);

@@ -4,7 +4,7 @@
 
 #include "app/trayimages.h"
 #include "mail/mailmessage.h"
-#include "mail/messageview.h"
+#include "platform/browser/embeddedwb.h"
 #include "mail/pop3client.h"
 #include "mail/protection.h"
 #include "platform/clock.h"
@@ -245,7 +245,7 @@ void TForm1::lvHeadersDblClick()
 
     Memo1->clear();
     if (!msg.hasParts) {
-        eb1->loadLines(msg.body);
+        eb1->LoadFromStrings(msg.body);
     } else {
         QStringList lineas;
         for (const mail::MessagePart &parte : msg.parts) {
@@ -254,7 +254,7 @@ void TForm1::lvHeadersDblClick()
                 Memo1->setPlainText(lineas.join(QLatin1Char('\n')));
             }
             if (!Memo1->toPlainText().isEmpty())
-                eb1->loadLines(lineas);
+                eb1->LoadFromStrings(lineas);
         }
     }
     PageControl1->setCurrentIndex(9);
@@ -263,8 +263,9 @@ void TForm1::lvHeadersDblClick()
 
 void TForm1::eb1DocumentComplete()
 {
-    const QString texto = eb1->bodyText();
-    if (!texto.isEmpty())
-        Hablar(texto, QString());
+    eb1->bodyText([this](const QString &texto) {
+        if (!texto.isEmpty())
+            platform::ErrorReport::guard([&] { Hablar(texto, QString()); });
+    });
 }
 

@@ -11,18 +11,23 @@
 #include "platform/calendar/yearplanner.h"
 #include "platform/calendar/datemarks.h"
 #include "platform/agent/characterwindow.h"
+#include "platform/browser/embeddedwb.h"
+#include "platform/browser/ieaddress.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/grid.h"
 #include "platform/ui.h"
 #include "report/reportwindow.h"
+#include "support/httpserver.h"
+#include "web/addresses.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
@@ -36,11 +41,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTableWidget>
+#include <QtEndian>
 
 #include <cstdio>
 #include <deque>
@@ -59,9 +66,12 @@ struct ScriptError
     throw ScriptError{message};
 }
 
+// The address of the scenario's web server, which prints as SERVER.
+QString g_servidor;
+
 void out(const QString &line)
 {
-    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputs((g_servidor.isEmpty() ? line : QString(line).replace(g_servidor, QStringLiteral("SERVER"))).toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
 }
 
@@ -186,6 +196,9 @@ public:
     {
         platform::setProgramFolder(QDir(folder).absolutePath());
         platform::Ui::install(&m_ui);
+        platform::browser::EmbeddedWB::setPreviewShower([this](platform::browser::EmbeddedWB &browser, QPrintPreviewDialog &) {
+            m_ui.messages.push_back(QStringLiteral("print preview of %1").arg(browser.objectName()));
+        });
     }
 
     void run(const QString &rawStep)
@@ -215,6 +228,8 @@ public:
             else m_ui.answers.push_back(unescape(rest));
             return;
         }
+        if (verb == QLatin1String("serve")) return serve();
+        if (verb == QLatin1String("clipboard")) return copyToClipboard(unescape(rest));
         if (verb == QLatin1String("print")) return print(rest);
         if (!m_form)
             fail(QStringLiteral("'%1' needs the program started first").arg(verb));
@@ -254,6 +269,8 @@ public:
         if (verb == QLatin1String("command")) return commandEvent(name, arg);
         if (verb == QLatin1String("seed")) return seedCharacter(number(rest));
         if (verb == QLatin1String("choosetext")) return chooseText(name, unescape(arg));
+        if (verb == QLatin1String("enter")) return enterAddress(name, unescape(arg));
+        if (verb == QLatin1String("select")) return selectAll(name);
         if (verb == QLatin1String("popup")) {
             Q_EMIT control<QMenu>(name, "menu")->aboutToShow();
             return settle();
@@ -372,6 +389,7 @@ private:
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        settleBrowsers();
         if (!m_form)
             return;
         for (int i = 0; i < 100000 && m_form->Agent1->busy(); ++i)
@@ -413,6 +431,8 @@ private:
     {
         if (name.contains(QLatin1Char('#')))
             return findQualified(name);
+        if (name.contains(QLatin1Char('.')))
+            return findInWindow(name);
         if (name == m_form->objectName())
             return m_form.get();
         if (QObject *o = m_form->findChild<QObject *>(name))
@@ -792,6 +812,8 @@ private:
                         .arg(shown(qobject_cast<TForm2 *>(open.at(k))->printable())));
             return;
         }
+        if (printWeb(what))
+            return;
         QObject *o = find(what);
         const QString f = flags(o);
         if (printCalendar(what, o))
@@ -907,8 +929,140 @@ private:
         return false;
     }
 
+    // --- the web pages, the clipboard and the report ---
+
+    // A web server on the loopback address answers with the program folder's files, by the last
+    // part of the path asked for; the assistant's web addresses point at it.
+    void serve()
+    {
+        if (m_server)
+            fail(QStringLiteral("already serving"));
+        m_server = std::make_unique<testsupport::HttpServer>([](const QByteArray &target) {
+            const QString name = QString::fromUtf8(target).section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1);
+            testsupport::HttpServer::Answer a;
+            QFile f(platform::programFile(name));
+            if (!name.isEmpty() && !name.startsWith(QLatin1Char('.')) && f.open(QIODevice::ReadOnly))
+                a.body = f.readAll();
+            return a;
+        });
+        if (!m_server->listening())
+            fail(QStringLiteral("cannot serve on the loopback address"));
+        g_servidor = m_server->address();
+        web::Direcciones &d = web::direcciones();
+        d.noticias = m_server->address() + QStringLiteral("/noticias.html");
+        d.traduccionPaginas = d.servicio1 = d.servicio2 = m_server->address();
+    }
+
+    // The server's address prints as SERVER, and SERVER in a step stands for it.
+    QString served(QString text) const
+    {
+        return m_server ? text.replace(m_server->address(), QStringLiteral("SERVER")) : text;
+    }
+
+    QString toServer(QString text) const
+    {
+        return m_server ? text.replace(QStringLiteral("SERVER"), m_server->address()) : text;
+    }
+
+    void copyToClipboard(const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        settle();
+    }
+
+    void enterAddress(const QString &name, const QString &text)
+    {
+        auto *box = control<platform::browser::IEAddress>(name, "address box");
+        requireUsable(box, name);
+        box->enterAddress(toServer(text));
+        settle();
+    }
+
+    void selectAll(const QString &name)
+    {
+        auto *wb = control<platform::browser::EmbeddedWB>(name, "browser");
+        wb->selectAll([] {});
+        settle();
+    }
+
+    void settleBrowsers()
+    {
+        if (!platform::browser::EmbeddedWB::waitIdle(60000))
+            fail(QStringLiteral("a browser never finished its page"));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    // WINDOW.NAME: a control of another window, such as Report.Memo1.
+    QObject *findInWindow(const QString &name) const
+    {
+        const QString window = name.section(QLatin1Char('.'), 0, 0);
+        const QString child = name.section(QLatin1Char('.'), 1);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == window)
+                if (QObject *o = w->findChild<QObject *>(child))
+                    return o;
+        fail(QStringLiteral("no control named '%1'").arg(name));
+    }
+
+    bool printWeb(const QString &what)
+    {
+        if (what == QLatin1String("requests")) {
+            if (m_server) {
+                // The engine asks for a page's icon when it sees fit: not part of what a scenario shows.
+                for (const QByteArray &t : m_server->targets())
+                    if (t != "/favicon.ico")
+                        out(QStringLiteral("request: ") + served(QString::fromUtf8(t)));
+                m_server->clearTargets();
+            }
+            return true;
+        }
+        if (what == QLatin1String("clipboard")) {
+            out(QStringLiteral("clipboard: ") + shown(QGuiApplication::clipboard()->text()));
+            return true;
+        }
+        if (what.startsWith(QLatin1String("bitmap "))) {
+            const QString name = what.mid(7).trimmed();
+            QFile f(platform::programFile(name));
+            if (!f.open(QIODevice::ReadOnly))
+                return out(QStringLiteral("bitmap %1: missing").arg(name)), true;
+            const QByteArray b = f.readAll();
+            if (b.size() < 66 || !b.startsWith("BM"))
+                return out(QStringLiteral("bitmap %1: not a bitmap").arg(name)), true;
+            auto u32 = [&](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+            auto u16 = [&](int at) { return qFromLittleEndian<quint16>(b.constData() + at); };
+            out(QStringLiteral("bitmap %1: %2 x %3, %4 bits, compression %5, masks %6 %7 %8, %9 bytes")
+                    .arg(name)
+                    .arg(u32(18))
+                    .arg(u32(22))
+                    .arg(u16(28))
+                    .arg(u32(30))
+                    .arg(u32(54), 4, 16, QLatin1Char('0'))
+                    .arg(u32(58), 4, 16, QLatin1Char('0'))
+                    .arg(u32(62), 4, 16, QLatin1Char('0'))
+                    .arg(b.size()));
+            return true;
+        }
+        if (!m_form)
+            return false;
+        if (what == QLatin1String("Report") && m_report) {
+            out(QStringLiteral("Report: %1, caption \"%2\"%3")
+                    .arg(m_report->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"), m_report->windowTitle(),
+                         m_report->windowFlags() & Qt::WindowStaysOnTopHint ? QStringLiteral(", on top") : QString()));
+            return true;
+        }
+        auto *wb = qobject_cast<platform::browser::EmbeddedWB *>(find(what));
+        if (!wb)
+            return false;
+        QUrl url = wb->LocationURL();
+        QString where = url.scheme() == QLatin1String("data") ? QStringLiteral("(document from lines)") : served(url.toString());
+        out(QStringLiteral("%1: ready %2, %3, body \"%4\"").arg(what).arg(wb->ReadyState()).arg(where, shown(wb->bodyTextWait())));
+        return true;
+    }
+
     ScriptUi m_ui;
     std::vector<QString> m_menus;
+    std::unique_ptr<testsupport::HttpServer> m_server;
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<TReport> m_report;
     std::vector<QString> m_said;

@@ -1,0 +1,359 @@
+#include "platform/browser/embeddedwb.h"
+
+#include "platform/errors.h"
+
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace platform::browser {
+
+namespace {
+
+int g_pending = 0;
+
+// How long the browser itself waits for the engine (a blank page, a body text) before it goes on.
+constexpr int kEngineWaitMs = 30000;
+
+const QString kScriptBody = QStringLiteral("(document.body ? document.body.innerText : '')");
+const QString kScriptSelection = QStringLiteral("(window.getSelection ? window.getSelection().toString() : '')");
+const QString kScriptSelectAll = QStringLiteral("(document.execCommand('selectAll'), '')");
+
+EmbeddedWB::PreviewShower &previewShower()
+{
+    static EmbeddedWB::PreviewShower shower = [](EmbeddedWB &, QPrintPreviewDialog &dialog) { dialog.exec(); };
+    return shower;
+}
+
+} // namespace
+
+// The engine's view. A page's request for a new window reaches the owner's event instead of
+// opening a window of the engine's own.
+class EmbeddedWB::View : public QWebEngineView
+{
+public:
+    using QWebEngineView::QWebEngineView;
+
+protected:
+    QWebEngineView *createWindow(QWebEnginePage::WebWindowType) override { return nullptr; }
+};
+
+EmbeddedWB::EmbeddedWB(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+EmbeddedWB::~EmbeddedWB()
+{
+    g_pending -= m_pendingScripts + (m_loading ? 1 : 0);
+}
+
+void EmbeddedWB::setDownloadImages(bool on)
+{
+    m_images = on;
+    if (m_view)
+        m_view->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, on);
+}
+
+void EmbeddedWB::setRunScripts(bool on)
+{
+    m_scripts = on;
+    if (m_view)
+        m_view->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on);
+}
+
+void EmbeddedWB::setContextMenuEnabled(bool on)
+{
+    m_contextMenu = on;
+    if (m_view)
+        m_view->setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+}
+
+QWebEngineView *EmbeddedWB::view()
+{
+    if (m_view)
+        return m_view;
+    m_view = new View(this);
+    connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        bool cancel = false;
+        Q_EMIT NewWindow2(cancel);
+        if (cancel)
+            return;
+        // The engine ignores a new address while the page that asks is loading: the new page
+        // goes once that one has finished.
+        asked();
+        m_nuevaVentana = request.requestedUrl();
+    });
+    m_view->setObjectName(objectName() + QStringLiteral("View"));
+    m_view->setGeometry(rect());
+    QWebEngineSettings *s = m_view->settings();
+    s->setAttribute(QWebEngineSettings::AutoLoadImages, m_images);
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, m_scripts);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !m_images);
+    m_view->setContextMenuPolicy(m_contextMenu ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    // A load that is stopped (by Stop, or by a new address while it ran) completes nothing.
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            ++m_started;
+            started();
+            Q_EMIT DownloadBegin();
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+            if (!m_nuevaVentana.isEmpty())
+                QTimer::singleShot(0, this, [this, url = std::exchange(m_nuevaVentana, QUrl())] { m_view->setUrl(url); });
+            break;
+        }
+    });
+    connect(m_view, &QWebEngineView::loadProgress, this, [this](int progress) { Q_EMIT ProgressChange(progress, 100); });
+    if (isVisible())
+        m_view->show();
+    return m_view;
+}
+
+void EmbeddedWB::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_view)
+        m_view->setGeometry(rect());
+}
+
+// A load counts as pending from the call that starts it, before the engine says so; the
+// browser is complete again once the engine has started the last load asked for and finished
+// it. A page that finishes after a newer address was asked for leaves the browser loading.
+void EmbeddedWB::asked()
+{
+    m_asked = m_started + 1;
+    started();
+}
+
+void EmbeddedWB::started()
+{
+    if (!m_loading) {
+        m_loading = true;
+        ++g_pending;
+    }
+    m_readyState = READYSTATE_LOADING;
+}
+
+void EmbeddedWB::finished(bool)
+{
+    if (m_started >= m_asked) {
+        if (m_loading) {
+            m_loading = false;
+            --g_pending;
+        }
+        m_readyState = READYSTATE_COMPLETE;
+    }
+    Q_EMIT DownloadComplete();
+    Q_EMIT DocumentComplete(m_view->url());
+}
+
+void EmbeddedWB::Navigate(const QString &address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return;
+    Navigate(QUrl::fromUserInput(a));
+}
+
+void EmbeddedWB::Navigate(const QUrl &url)
+{
+    if (!url.isValid())
+        throw platform::Error(QStringLiteral("Dirección no válida: %1").arg(url.toString()));
+    view();
+    asked();
+    m_view->setUrl(url);
+}
+
+void EmbeddedWB::Stop()
+{
+    if (!m_view)
+        return;
+    m_view->stop();
+    m_asked = m_started;
+    if (m_loading) {
+        m_loading = false;
+        --g_pending;
+    }
+}
+
+void EmbeddedWB::GoBack()
+{
+    if (!m_view || !m_view->history()->canGoBack())
+        throw platform::Error(QStringLiteral("Error no especificado"));
+    asked();
+    m_view->back();
+}
+
+void EmbeddedWB::GoForward()
+{
+    if (!m_view || !m_view->history()->canGoForward())
+        throw platform::Error(QStringLiteral("Error no especificado"));
+    asked();
+    m_view->forward();
+}
+
+void EmbeddedWB::Refresh()
+{
+    if (!hasDocument())
+        return;
+    asked();
+    m_view->reload();
+}
+
+QUrl EmbeddedWB::LocationURL() const
+{
+    return m_view ? m_view->url() : QUrl();
+}
+
+void EmbeddedWB::runWork(const QString &script, std::function<void(const QVariant &)> done)
+{
+    ++m_pendingScripts;
+    ++g_pending;
+    QPointer<EmbeddedWB> self(this);
+    view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, done](const QVariant &v) {
+        if (!self)
+            return;
+        --self->m_pendingScripts;
+        --g_pending;
+        done(v);
+    });
+}
+
+void EmbeddedWB::bodyText(std::function<void(const QString &)> done)
+{
+    if (!hasDocument()) {
+        done(QString());
+        return;
+    }
+    runWork(kScriptBody, [done](const QVariant &v) { done(v.toString()); });
+}
+
+QString EmbeddedWB::bodyTextWait()
+{
+    QEventLoop loop;
+    QString text;
+    bool got = false;
+    bodyText([&](const QString &t) {
+        text = t;
+        got = true;
+        loop.quit();
+    });
+    if (!got) {
+        QTimer::singleShot(kEngineWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return text;
+}
+
+void EmbeddedWB::waitForBlank()
+{
+    QEventLoop loop;
+    connect(this, &EmbeddedWB::DocumentComplete, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kEngineWaitMs, &loop, &QEventLoop::quit);
+    Navigate(QUrl(QStringLiteral("about:blank")));
+    loop.exec();
+}
+
+void EmbeddedWB::LoadFromStrings(const QStringList &lines, const QUrl &base)
+{
+    if (!hasDocument())
+        waitForBlank();
+    view();
+    asked();
+    m_view->setHtml(lines.join(QStringLiteral("\r\n")), base);
+}
+
+void EmbeddedWB::CopySelection(std::function<void()> done)
+{
+    if (!hasDocument()) {
+        if (done)
+            done();
+        return;
+    }
+    runWork(kScriptSelection, [done](const QVariant &v) {
+        const QString text = v.toString();
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        if (done)
+            done();
+    });
+}
+
+void EmbeddedWB::selectAll(std::function<void()> done)
+{
+    if (!hasDocument()) {
+        done();
+        return;
+    }
+    runWork(kScriptSelectAll, [done](const QVariant &) { done(); });
+}
+
+bool EmbeddedWB::printTo(QPrinter *printer)
+{
+    QEventLoop loop;
+    bool ok = false;
+    connect(view(), &QWebEngineView::printFinished, &loop, [&](bool success) {
+        ok = success;
+        loop.quit();
+    });
+    QTimer::singleShot(kEngineWaitMs, &loop, &QEventLoop::quit);
+    m_view->print(printer);
+    loop.exec();
+    return ok;
+}
+
+void EmbeddedWB::printPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, window());
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printTo(p); });
+    previewShower()(*this, dialog);
+}
+
+void EmbeddedWB::setPreviewShower(PreviewShower shower)
+{
+    previewShower() = std::move(shower);
+}
+
+int EmbeddedWB::pendingWork()
+{
+    return g_pending;
+}
+
+bool EmbeddedWB::waitIdle(int timeoutMs)
+{
+    if (g_pending == 0)
+        return true;
+    // A failed page may be followed by the engine's own error page: after the work is done a
+    // few more rounds of messages let such a follow-up start before idle is declared.
+    const QDeadlineTimer deadline(timeoutMs);
+    int quiet = 0;
+    while (quiet < 3) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        quiet = g_pending == 0 ? quiet + 1 : 0;
+    }
+    return true;
+}
+
+} // namespace platform::browser

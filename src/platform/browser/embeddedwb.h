@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QPrinter;
+class QPrintPreviewDialog;
+class QWebEngineView;
+
+namespace platform::browser {
+
+// The ready states a browser reports; 4 once the page and everything in it has loaded.
+enum ReadyState {
+    READYSTATE_UNINITIALIZED = 0,
+    READYSTATE_LOADING = 1,
+    READYSTATE_COMPLETE = 4,
+};
+
+// The browser control: a web view with the operations and events the assistant's pages use.
+// The engine behind it starts only when the browser is first asked to show something, so a
+// browser that never shows a page costs nothing.
+//
+// Events, in order for each page: DownloadBegin, ProgressChange (0 to 100 of 100),
+// DownloadComplete, DocumentComplete. Operations return at once; the page arrives later.
+class EmbeddedWB : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EmbeddedWB(QWidget *parent = nullptr);
+    ~EmbeddedWB() override;
+
+    // Download options; set them before the first page.
+    void setDownloadImages(bool on);
+    void setRunScripts(bool on);
+    void setContextMenuEnabled(bool on);
+
+    // An address as a user types it ("www.example.org" works); an empty one does nothing.
+    void Navigate(const QString &address);
+    void Navigate(const QUrl &url);
+    void Stop();
+    // Going back or forward with no page there raises platform::Error.
+    void GoBack();
+    void GoForward();
+    void Refresh();
+    int ReadyState() const { return m_readyState; }
+    QUrl LocationURL() const;
+    bool hasDocument() const { return m_readyState != READYSTATE_UNINITIALIZED; }
+
+    // The rendered text of the document's body (its inner text), handed to `done` on the window
+    // thread; the empty text when there is no document.
+    void bodyText(std::function<void(const QString &text)> done);
+    // The same, waiting for it while the window keeps handling its messages.
+    QString bodyTextWait();
+
+    // Shows the lines, joined by CR LF, as the document. A browser that holds no document yet
+    // first opens an empty page and waits for it, handling window messages meanwhile. `base`
+    // is where relative addresses and local pictures of the document are looked for.
+    void LoadFromStrings(const QStringList &lines, const QUrl &base = QUrl());
+
+    // The copy command: the selected text goes to the clipboard; with nothing selected, or no
+    // document, the clipboard is left as it is. `done` runs once the clipboard holds the copy.
+    void CopySelection(std::function<void()> done = {});
+    // Selects the whole document (what Ctrl+A does), calling `done` when the selection is made.
+    void selectAll(std::function<void()> done);
+
+    // The print preview of the document, printing from there.
+    void printPreview();
+    // Draws the document onto a printer, waiting for the engine to finish.
+    bool printTo(QPrinter *printer);
+    // Who opens the preview dialog: by default it runs modally. Tests record it instead.
+    using PreviewShower = std::function<void(EmbeddedWB &browser, QPrintPreviewDialog &dialog)>;
+    static void setPreviewShower(PreviewShower shower);
+
+    // Loads and body-text requests of every browser not yet answered: a test waits for 0.
+    static int pendingWork();
+    // Handles window messages until no browser has work pending; false when that takes longer
+    // than the timeout.
+    static bool waitIdle(int timeoutMs);
+
+    QWebEngineView *view();
+
+Q_SIGNALS:
+    void DownloadBegin();
+    void ProgressChange(int progress, int progressMax);
+    void DownloadComplete();
+    void DocumentComplete(const QUrl &url);
+    // A page asks for a new window; a handler that sets cancel refuses it. Allowed, the new
+    // page opens in this browser.
+    void NewWindow2(bool &cancel);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    class View;
+    void asked();
+    void started();
+    void finished(bool ok);
+    void waitForBlank();
+    void runWork(const QString &script, std::function<void(const QVariant &)> done);
+
+    View *m_view = nullptr;
+    int m_readyState = READYSTATE_UNINITIALIZED;
+    bool m_loading = false;
+    bool m_images = true;
+    bool m_scripts = true;
+    bool m_contextMenu = true;
+    int m_pendingScripts = 0;
+    int m_asked = 0;   // loads started by the engine once the last one asked for has started
+    int m_started = 0; // loads the engine has started
+    QUrl m_nuevaVentana; // a page asked for in a new window, to open here
+};
+
+} // namespace platform::browser

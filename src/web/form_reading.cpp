@@ -1,0 +1,112 @@
+// Reading aloud: the text box, a text file and the clipboard, and the clipboard watcher.
+#include "app/mainwindow.h"
+
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+#include "web/readaloud.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kFiltroTexto = QStringLiteral("Ficheros de texto (*.txt)|*.txt|Todos los ficheros |*.*");
+
+enum ModoPortapapeles { kNada = 0, kLeer = 1, kTraducir = 2 };
+
+// The clipboard's text, or no text at all (a picture, a list of files).
+bool textoPortapapeles(QString &text)
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    text = data->text();
+    return true;
+}
+
+} // namespace
+
+void TForm1::buildReadingControls()
+{
+    QWidget *utilidades = pages[4];
+    Memo1 = new QPlainTextEdit(utilidades);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 8, 560, 150);
+    auto button = [utilidades](const char *name, const QString &caption, int x, int w) {
+        auto *b = new QPushButton(caption, utilidades);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, 164, w, 25);
+        return b;
+    };
+    Button5 = button("Button5", QStringLiteral("&Leer Texto"), 8, 100);
+    Button5->setToolTip(QString::fromUtf8("Lee el texto que está en la Caja anterior."));
+    Button23 = button("Button23", QStringLiteral("Leer &Fichero"), 116, 100);
+    Button23->setToolTip(QStringLiteral("Lee un fichero de texto"));
+    Button9 = button("Button9", QStringLiteral("Leer &Portapapeles"), 224, 120);
+    bindClick(Button5, [this] { Button5Click(); });
+    bindClick(Button23, [this] { Button23Click(); });
+    bindClick(Button9, [this] { Button9Click(); });
+}
+
+void TForm1::Button5Click()
+{
+    const QString text = Memo1->toPlainText();
+    if (!text.isEmpty())
+        Hablar(web::textoCaja(text), QString());
+}
+
+void TForm1::Button23Click()
+{
+    const QString file = platform::Ui::current().openFile(kFiltroTexto);
+    if (file.isEmpty())
+        return;
+    for (const QString &line : web::lineasFichero(platform::readWholeFile(file)))
+        Hablar(line, QString());
+}
+
+void TForm1::Button9Click()
+{
+    QString text;
+    if (textoPortapapeles(text) && !web::esDireccionWeb(text))
+        Hablar(text, QString());
+}
+
+// Every program is told of a clipboard change by the desktop itself, so there is no chain of
+// viewers to pass the change on to: taking part is watching, leaving is no longer watching.
+void TForm1::unirseCadenaPortapapeles()
+{
+    if (cadenaPortapapeles)
+        return;
+    cadenaPortapapeles = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                                 [this] { platform::ErrorReport::guard([this] { cambioportapapeles(); }); });
+}
+
+void TForm1::dejarCadenaPortapapeles()
+{
+    disconnect(cadenaPortapapeles);
+    cadenaPortapapeles = {};
+}
+
+void TForm1::cambioportapapeles()
+{
+    QString text;
+    if (!personajecargado || !textoPortapapeles(text) || web::esDireccionWeb(text))
+        return;
+    switch (RadioGroup4->itemIndex()) {
+    case kLeer:
+        Hablar(text, QString());
+        break;
+    case kTraducir:
+        MemoOri->clear();
+        MemoOri->setPlainText(text);
+        BotontradClick();
+        break;
+    default:
+        break;
+    }
+}

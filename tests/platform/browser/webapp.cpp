@@ -1,0 +1,32 @@
+// The browser tests need an application object made the way the program makes it: the web
+// engine's sandbox off only for root, shared drawing contexts said before the application exists.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <unistd.h>
+
+namespace {
+
+class WebApplication : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        m_app = new QApplication(m_argc, m_argv);
+    }
+    void TearDown() override { delete m_app; }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "browser-tests";
+    char *m_argv[2] = {m_name, nullptr};
+    QApplication *m_app = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment *const g_app = ::testing::AddGlobalTestEnvironment(new WebApplication);
+
+} // namespace
