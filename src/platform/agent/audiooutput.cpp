@@ -43,20 +43,20 @@ struct AudioOutput::Impl
         if (connection && rate == connectionRate && dev == connectionDevice)
             return true;
         disconnect();
-        pa_sample_spec spec;
-        spec.format = PA_SAMPLE_S16LE;
-        spec.channels = 1;
-        spec.rate = uint32_t(rate);
+        pa_sample_spec sample;
+        sample.format = PA_SAMPLE_S16LE;
+        sample.channels = 1;
+        sample.rate = uint32_t(rate);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * 1000, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * 1000, &sample));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
         const QByteArray devName = dev.toUtf8();
         int error = 0;
         connection = pa_simple_new(nullptr, kClientName, PA_STREAM_PLAYBACK, dev.isEmpty() ? nullptr : devName.constData(),
-                                   "speech", &spec, nullptr, &attr, &error);
+                                   "speech", &sample, nullptr, &attr, &error);
         connectionRate = rate;
         connectionDevice = dev;
         return connection != nullptr;

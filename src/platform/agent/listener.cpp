@@ -57,18 +57,18 @@ struct Listener::Impl
         } catch (const std::exception &) {
             return; // no model: nothing to listen with
         }
-        pa_sample_spec spec;
-        spec.format = PA_SAMPLE_S16LE;
-        spec.channels = 1;
-        spec.rate = Recognizer::kRate;
+        pa_sample_spec sample;
+        sample.format = PA_SAMPLE_S16LE;
+        sample.channels = 1;
+        sample.rate = Recognizer::kRate;
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
         attr.tlength = uint32_t(-1);
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
-        attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &spec));
+        attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &sample));
         int error = 0;
-        pa_simple *mic = pa_simple_new(nullptr, kClientName, PA_STREAM_RECORD, nullptr, "commands", &spec, nullptr,
+        pa_simple *mic = pa_simple_new(nullptr, kClientName, PA_STREAM_RECORD, nullptr, "commands", &sample, nullptr,
                                        &attr, &error);
         if (!mic)
             return; // no server or no microphone: listening is off

@@ -77,24 +77,24 @@ MarkedCalendar::MarkedCalendar(QWidget *parent)
     , m_date(Clock::today())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    struct Spec
+    struct Arrow
     {
         NavButton which;
-        const char *arrow;
+        const char *glyph;
         int months;
     };
-    const Spec specs[] = {{NavButton::PreviousYear, "«", -12},
+    const Arrow arrows[] = {{NavButton::PreviousYear, "«", -12},
                           {NavButton::PreviousMonth, "‹", -1},
                           {NavButton::NextMonth, "›", 1},
                           {NavButton::NextYear, "»", 12}};
-    for (const Spec &spec : specs) {
+    for (const Arrow &arrow : arrows) {
         auto *b = new QToolButton(this);
-        b->setText(QString::fromUtf8(spec.arrow));
+        b->setText(QString::fromUtf8(arrow.glyph));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
-        const int months = spec.months;
+        const int months = arrow.months;
         connect(b, &QToolButton::clicked, this, [this, months] { navigate(months); });
-        button(spec.which) = b;
+        button(arrow.which) = b;
     }
 }
 
