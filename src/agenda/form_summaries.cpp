@@ -1,10 +1,19 @@
-// The spoken task summaries: the tasks of a date and the pending tasks.
+// The spoken task summaries (the tasks of a date, the pending tasks) and the task search.
 #include "app/mainwindow.h"
 
 #include "agenda/summarytext.h"
+#include "app/formwidgets.h"
+#include "platform/agent/character.h"
+#include "platform/grid.h"
+#include "platform/ui.h"
 #include "platform/calendar/plannercalendar.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 QStringList lineas(const TForm1 &form, int n)
@@ -65,4 +74,46 @@ void TForm1::Button18Click()
     anima(QStringLiteral("GetAttention"));
     Hablar(texto, QString());
     anima(QStringLiteral("GetAttentionReturn"));
+}
+
+void TForm1::buildSearchButton()
+{
+    Button45 = formwidgets::button(pages[0], "Button45", QStringLiteral("&Busca Tarea"), 472, 130, 95);
+    bindClick(Button45, [this] { Button45Click(); });
+}
+
+void TForm1::Button45Click()
+{
+    if (personajecargado) {
+        const QPoint puntero = QCursor::pos();
+        personaje->MoveTo(qint16(puntero.x()), qint16(puntero.y()), 1000);
+        anima(QStringLiteral("GestureRight"));
+        Hablar(QString::fromUtf8("¿Que desea Buscar?"), QString());
+    }
+    QString texto;
+    if (!platform::Ui::current().inputQuery(QStringLiteral("Que Desea Buscar?"), QStringLiteral("Texto a buscar:"),
+                                            texto, 255))
+        return;
+    // The search lists into the grid and the memo without changing the view, the current task,
+    // the editor or the task file.
+    Stringgrid2->setRowTotal(2);
+    Stringgrid2->clearRow(1);
+    Memo2->clear();
+    m_lineasMemo.clear();
+    int row = 1;
+    for (int i = 1; i <= numtareas; ++i) {
+        if (!agenda::coincideBusqueda(tabla.tareas[i].Tarea, texto))
+            continue;
+        guardapunte(i, row);
+        ++row;
+        Label12->setText(QStringLiteral("Tareas Buscadas"));
+        Label11->setText(Label12->text());
+    }
+    const int encontradas = row - 1;
+    if (encontradas >= 1) {
+        Hablar(QStringLiteral("Encontradas ") + QString::number(encontradas) + QStringLiteral(" tareas"), QString());
+    } else {
+        anima(QStringLiteral("Decline"));
+        Hablar(QStringLiteral("No he encontrado ninguna"), QString());
+    }
 }

@@ -37,3 +37,23 @@ QString resumenPendientes(const QStringList &lineas)
 }
 
 } // namespace agenda
+
+namespace agenda {
+namespace {
+QString mayusculasAscii(const QString &s)
+{
+    QString out = s;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return out;
+}
+} // namespace
+
+bool coincideBusqueda(const QString &tarea, const QString &texto)
+{
+    return !texto.isEmpty() && mayusculasAscii(tarea).contains(mayusculasAscii(texto));
+}
+
+} // namespace agenda

@@ -13,3 +13,11 @@ QString resumenDia(const QString &palabras, bool hoy, const QStringList &lineas)
 QString resumenPendientes(const QStringList &lineas);
 
 } // namespace agenda
+
+namespace agenda {
+
+// Whether a task's description holds the searched text, with only the letters a to z matched
+// regardless of case (accented letters and ñ compared as they are); an empty text matches none.
+bool coincideBusqueda(const QString &tarea, const QString &texto);
+
+} // namespace agenda

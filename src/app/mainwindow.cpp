@@ -138,6 +138,7 @@ void TForm1::buildLayout()
     Button19 = button(recordatorio, "Button19", QStringLiteral("&Eliminar las Terminadas"), 8, 440, 160, 25);
     Button20 = button(recordatorio, "Button20", QStringLiteral("E&liminar tareas ya pasadas"), 176, 440, 170, 25);
     buildEditor(recordatorio);
+    buildSearchButton();
     Stringgrid2 = new platform::StringGrid(7, recordatorio);
     Stringgrid2->setObjectName(QStringLiteral("Stringgrid2"));
     Stringgrid2->setGeometry(0, 200, 575, 236);

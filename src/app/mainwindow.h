@@ -119,6 +119,9 @@ public:
     void dicetareas(const QDate &fecha);
     void Button28Click(); // "Hoy"
     void Button18Click(); // "Tareas Pendientes"
+    void Button45Click(); // "&Busca Tarea"
+    void buildSearchButton();
+    QPushButton *Button45 = nullptr;
 
     // --- clock and reminders ---
     void Button2Click(); // "¿&Que hora es?"

@@ -55,3 +55,27 @@ TEST(SummaryText, CountsAreDecimalWithoutLeadingZeros)
     EXPECT_TRUE(resumenPendientes(lineas).contains(QString::fromUtf8("\r\n10ª, t.\r\n")));
     EXPECT_TRUE(resumenDia(kPalabras, true, lineas).contains(QString::fromUtf8("\n\r,12ª, t.\n\r")));
 }
+
+TEST(TaskSearch, OnlyAToZIgnoreCase)
+{
+    struct Case
+    {
+        const char *tarea;
+        const char *texto;
+        bool found;
+    } cases[] = {
+        {"Comprar PAN", "pan", true},
+        {"Panadería", "pan", true},
+        {"Pagar", "pan", false},
+        {"AÑO nuevo", "año", false}, // ñ is compared as it is
+        {"año nuevo", "AÑO", false},
+        {"año nuevo", "año", true},
+        {"Dentista", "", false},
+        {"", "", false},
+        {"Médico", "MéD", true},
+        {"Médico", "MÉD", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(agenda::coincideBusqueda(QString::fromUtf8(c.tarea), QString::fromUtf8(c.texto)), c.found)
+            << c.tarea << " / " << c.texto;
+}
