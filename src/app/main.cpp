@@ -14,5 +14,5 @@ int main(int argc, char *argv[])
     platform::setProgramFolder(QCoreApplication::applicationDirPath());
     platform::WidgetUi boxes;
     platform::Ui::install(&boxes);
-    return runAssistant(app);
+    return arranque(app);
 }

@@ -20,7 +20,7 @@ void prepareRuntime()
         qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false;qt.webenginecontext.debug=false");
 }
 
-int runAssistant(QApplication &app)
+int arranque(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("velastrin"));
     app.setApplicationDisplayName(QString::fromLatin1(platform::kApplicationTitle));

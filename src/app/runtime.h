@@ -5,4 +5,4 @@ class QApplication;
 // What must be set before the application object exists (the web engine's sandbox as root).
 void prepareRuntime();
 // Creates the main window and the report window, starts in the tray and runs the message loop.
-int runAssistant(QApplication &app);
+int arranque(QApplication &app);
