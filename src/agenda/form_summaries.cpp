@@ -25,14 +25,9 @@ QStringList lineas(const TForm1 &form, int n)
 }
 } // namespace
 
-void TForm1::dicetareas(const QDate &fecha)
+// A summary with tasks is announced and rounded off; one without them is declined.
+void TForm1::hablarResumen(int n, const QString &texto)
 {
-    Pcalendar1->setDate(fecha);
-    const QString palabras = fechaletras(fecha);
-    const bool hoy = platform::dateToStr(fecha) == platform::dateToStr(platform::Clock::today());
-    modo = modolista::deldia;
-    const int n = lista(fecha);
-    const QString texto = agenda::resumenDia(palabras, hoy, lineas(*this, n));
     if (!personajecargado)
         return;
     if (n == 0) {
@@ -43,6 +38,17 @@ void TForm1::dicetareas(const QDate &fecha)
     anima(QStringLiteral("GetAttention"));
     Hablar(texto, QString());
     anima(QStringLiteral("GetAttentionReturn"));
+}
+
+void TForm1::dicetareas(const QDate &fecha)
+{
+    Pcalendar1->setDate(fecha);
+    const QString palabras = fechaletras(fecha);
+    const bool hoy = platform::dateToStr(fecha) == platform::dateToStr(platform::Clock::today());
+    modo = modolista::deldia;
+    const int n = lista(fecha);
+    const QString texto = agenda::resumenDia(palabras, hoy, lineas(*this, n));
+    hablarResumen(n, texto);
 }
 
 void TForm1::Pcalendar1DaySelect(const QDate &date)
@@ -64,16 +70,7 @@ void TForm1::Button18Click()
     Pcalendar1->setDate(hoy);
     const int n = lista(hoy);
     const QString texto = agenda::resumenPendientes(lineas(*this, n));
-    if (!personajecargado)
-        return;
-    if (n == 0) {
-        anima(QStringLiteral("Decline"));
-        Hablar(texto, QString());
-        return;
-    }
-    anima(QStringLiteral("GetAttention"));
-    Hablar(texto, QString());
-    anima(QStringLiteral("GetAttentionReturn"));
+    hablarResumen(n, texto);
 }
 
 void TForm1::buildSearchButton()

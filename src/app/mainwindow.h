@@ -120,6 +120,7 @@ public:
     void Button28Click(); // "Hoy"
     void Button18Click(); // "Tareas Pendientes"
     void Button45Click(); // "&Busca Tarea"
+    void hablarResumen(int n, const QString &texto);
     void buildSearchButton();
     QPushButton *Button45 = nullptr;
 
