@@ -1,6 +1,7 @@
 // The mail accounts: their grid and editor on the "Correo" page and their file.
 #include "app/mainwindow.h"
 
+#include "app/formwidgets.h"
 #include "app/trayimages.h"
 #include "mail/accountsfile.h"
 #include "platform/browser/embeddedwb.h"
@@ -25,29 +26,6 @@
 
 namespace {
 const QString kFicheroCuentas = QStringLiteral("cuentas.cfg");
-
-QLineEdit *editCorreo(QWidget *parent, const char *name, int x, int y, int w)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(x, y, w, 21);
-    return e;
-}
-
-QLabel *etiqueta(QWidget *parent, const QString &caption, int x, int y, int w)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setGeometry(x, y, w, 16);
-    return l;
-}
-
-QPushButton *boton(QWidget *parent, const char *name, const QString &caption, int x, int y, int w)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, 25);
-    return b;
-}
 
 // The top row of the grid's selection: the buttons act on it. Never the title row.
 int filaSuperior(const platform::StringGrid *grid)
@@ -86,27 +64,27 @@ void TForm1::buildMailControls()
     auto *marco = new QGroupBox(QStringLiteral("Configuración del Correo e-mail"), correo);
     marco->setObjectName(QStringLiteral("GroupBox5"));
     marco->setGeometry(216, 32, 355, 136);
-    Edit2 = editCorreo(marco, "Edit2", 8, 20, 32);
+    Edit2 = formwidgets::edit(marco, "Edit2", 8, 20, 32);
     Edit2->setReadOnly(true);
     Edit2->setStyleSheet(QStringLiteral("background: lightgrey"));
-    etiqueta(marco, QStringLiteral("Titulo:"), 48, 22, 60);
-    Edit15 = editCorreo(marco, "Edit15", 112, 20, 150);
-    etiqueta(marco, QStringLiteral("POP3:"), 48, 46, 60);
-    Edit3 = editCorreo(marco, "Edit3", 112, 44, 150);
-    etiqueta(marco, QStringLiteral("Cuenta:"), 48, 70, 60);
-    Edit13 = editCorreo(marco, "Edit13", 112, 68, 150);
-    etiqueta(marco, QStringLiteral("Password:"), 48, 94, 60);
-    Edit14 = editCorreo(marco, "Edit14", 112, 92, 150);
+    formwidgets::label(marco, QStringLiteral("Titulo:"), 48, 22, 60);
+    Edit15 = formwidgets::edit(marco, "Edit15", 112, 20, 150);
+    formwidgets::label(marco, QStringLiteral("POP3:"), 48, 46, 60);
+    Edit3 = formwidgets::edit(marco, "Edit3", 112, 44, 150);
+    formwidgets::label(marco, QStringLiteral("Cuenta:"), 48, 70, 60);
+    Edit13 = formwidgets::edit(marco, "Edit13", 112, 68, 150);
+    formwidgets::label(marco, QStringLiteral("Password:"), 48, 94, 60);
+    Edit14 = formwidgets::edit(marco, "Edit14", 112, 92, 150);
     Edit14->setEchoMode(QLineEdit::Password);
     Edit14->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    Button50 = boton(marco, "Button50", QStringLiteral("Guarda"), 272, 18, 75);
-    Button51 = boton(marco, "Button51", QString::fromUtf8("Añade"), 272, 50, 75);
-    Button52 = boton(marco, "Button52", QStringLiteral("&Borra"), 272, 82, 75);
+    Button50 = formwidgets::button(marco, "Button50", QStringLiteral("Guarda"), 272, 18, 75);
+    Button51 = formwidgets::button(marco, "Button51", QString::fromUtf8("Añade"), 272, 50, 75);
+    Button52 = formwidgets::button(marco, "Button52", QStringLiteral("&Borra"), 272, 82, 75);
 
-    Button8 = boton(correo, "Button8", QStringLiteral("Mirar si hay correo de todas las cuentas"), 8, 176, 250);
-    Label3 = etiqueta(correo, QStringLiteral("Nº de Mensajes:"), 268, 180, 150);
+    Button8 = formwidgets::button(correo, "Button8", QStringLiteral("Mirar si hay correo de todas las cuentas"), 8, 176, 250);
+    Label3 = formwidgets::label(correo, QStringLiteral("Nº de Mensajes:"), 268, 180, 150);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = etiqueta(correo, QString(), 424, 180, 150);
+    Label4 = formwidgets::label(correo, QString(), 424, 180, 150);
     Label4->setObjectName(QStringLiteral("Label4"));
 
     lvHeaders = new QTreeWidget(correo);
@@ -131,7 +109,7 @@ void TForm1::buildMailControls()
             [this] { platform::ErrorReport::guard([this] { lvHeadersDblClick(); }); });
     m_dblClicks.insert(lvHeaders->objectName(), [this] { lvHeadersDblClick(); });
 
-    Button7 = boton(pages[4], "Button7", QStringLiteral("Mirar si estoy conectado a internet"), 320, 8, 240);
+    Button7 = formwidgets::button(pages[4], "Button7", QStringLiteral("Mirar si estoy conectado a internet"), 320, 8, 240);
     // A message being read shows no pictures from the net, so opening it tells no sender so.
     eb1->setDownloadImages(false);
     connect(eb1, &platform::browser::EmbeddedWB::DocumentComplete, this,
