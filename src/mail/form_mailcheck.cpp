@@ -4,9 +4,9 @@
 
 #include "app/trayimages.h"
 #include "mail/mailmessage.h"
-#include "platform/browser/embeddedwb.h"
 #include "mail/pop3client.h"
 #include "mail/protection.h"
+#include "platform/browser/embeddedwb.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
