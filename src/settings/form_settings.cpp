@@ -89,10 +89,12 @@ void TForm1::buildSettingsControls()
     Memo3 = new QPlainTextEdit(personaje);
     Memo3->setObjectName(QStringLiteral("Memo3"));
     Memo3->setGeometry(300, 64, 270, 80);
-    label(personaje, QStringLiteral("Voz (TTS)"), 8, 268, 100);
+    QLabel *sintesis = label(personaje, QStringLiteral("ID MODE TEXTO->VOZ  (Utilizado) SINTESIS DE VOZ"), 8, 268, 280);
     Edit6 = edit(personaje, "Edit6", 8, 284, 280);
-    label(personaje, QString::fromUtf8("Reconocimiento (STT)"), 8, 310, 150);
+    sintesis->setBuddy(Edit6);
+    QLabel *reconoce = label(personaje, QStringLiteral("ID MODE VOZ-> TEXTO   (Utilizado) RECONOCE VOZ"), 8, 310, 280);
     Edit7 = edit(personaje, "Edit7", 8, 326, 280);
+    reconoce->setBuddy(Edit7);
 
     label(personalizar, QStringLiteral("Tu Nombre:"), 8, 96, 200);
     Edit11 = edit(personalizar, "Edit11", 8, 112, 260);

@@ -710,6 +710,18 @@ private:
                 .arg(name).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(columns));
     }
 
+    // The caption that names a control: the label whose buddy it is.
+    void printLabelOf(const QString &name)
+    {
+        auto *w = qobject_cast<QWidget *>(find(name));
+        if (!w || !w->parentWidget())
+            fail(QStringLiteral("'%1' is no control").arg(name));
+        for (const QLabel *l : w->parentWidget()->findChildren<QLabel *>())
+            if (l->buddy() == w)
+                return out(QStringLiteral("label %1: %2").arg(name, shown(l->text())));
+        out(QStringLiteral("label %1: none").arg(name));
+    }
+
     void printCharacter()
     {
         if (!m_form->personajecargado)
@@ -791,6 +803,8 @@ private:
         }
         if (what.startsWith(QLatin1String("geometry ")))
             return printGeometry(what.mid(9).trimmed());
+        if (what.startsWith(QLatin1String("label ")))
+            return printLabelOf(what.mid(6).trimmed());
         if (what == QLatin1String("window")) {
             out(QStringLiteral("window: %1%2").arg(m_form->ended() ? QStringLiteral("ended")
                                                    : m_form->isHidden() ? QStringLiteral("tray")
