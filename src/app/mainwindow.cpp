@@ -34,6 +34,10 @@ namespace {
 constexpr int kDesignWidth = 796;
 constexpr int kDesignHeight = 537;
 constexpr int kLeftColumn = 217;
+// The page control as drawn, and what on the reminder page follows its width.
+constexpr int kDesignPagesWidth = 583;
+constexpr int kDesignDescriptionWidth = 559;
+constexpr int kDesignPageWidth = 575;
 
 const char *const kPageCaptions[10] = {"Recordatorio", "Anuario", "Calendario", "Correo", "Utilidades",
                                        "Personaje", "Personalizar", "WWW", "Traductor", "Report"};
@@ -288,6 +292,7 @@ bool TForm1::dblClickControl(const QString &name)
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == PageControl1 && event->type() == QEvent::Resize) {
+        fitReminderPage();
         PageControl1Resize();
         return false;
     }
@@ -376,8 +381,20 @@ void TForm1::Button54Click()
 // in the tray: the column is fitted at once instead of waiting for the event.
 void TForm1::fitPages()
 {
-    if (!PageControl1->isVisible())
+    if (!PageControl1->isVisible()) {
+        fitReminderPage();
         PageControl1Resize();
+    }
+}
+
+// The description field, the list title and the task grid keep their right margins as the pages
+// widen or narrow.
+void TForm1::fitReminderPage()
+{
+    const int grow = PageControl1->width() - kDesignPagesWidth;
+    Edit4->resize(std::max(0, kDesignDescriptionWidth + grow), Edit4->height());
+    Label11->resize(std::max(0, kDesignPageWidth + grow), Label11->height());
+    Stringgrid2->resize(std::max(0, kDesignPageWidth + grow), Stringgrid2->height());
 }
 
 void TForm1::PageControl1Resize()

@@ -203,6 +203,7 @@ public:
     // --- voice commands, voices and recognition mode, about box and utility buttons ---
     void buildVoiceCommandControls();
     void fitPages();
+    void fitReminderPage();
     void Agent1Command(const platform::agent::UserInput &input);
     void Button49Click(); // "Busca voces"
     void ComboBox2Change();

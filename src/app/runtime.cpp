@@ -1,7 +1,6 @@
 #include "app/runtime.h"
 
 #include "app/mainwindow.h"
-#include "platform/ui.h"
 #include "report/reportwindow.h"
 
 #include <QApplication>
@@ -23,7 +22,8 @@ void prepareRuntime()
 int arranque(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("velastrin"));
-    app.setApplicationDisplayName(QString::fromLatin1(platform::kApplicationTitle));
+    // No display name: the desktop would append it to every window's caption. The application's
+    // title captions the message boxes, which name it themselves.
     app.setQuitOnLastWindowClosed(false);
     TForm1 form;
     form.FormCreate();
