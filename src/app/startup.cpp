@@ -83,8 +83,9 @@ void TForm1::FormCreate()
             ocultarPersonaje();
         cargaidiomas();
         IDIOMAChange();
-    } catch (const platform::Error &e) {
-        platform::ErrorReport::show(e.message());
+    } catch (const std::exception &e) {
+        const auto *error = dynamic_cast<const platform::Error *>(&e);
+        platform::ErrorReport::show(error ? error->message() : QString::fromLocal8Bit(e.what()));
         if (paso == kPasoAjustes)
             agendaSoloLectura();
     }
@@ -198,6 +199,8 @@ void TForm1::Button38Click()
 
 void TForm1::Button15Click()
 {
+    if (m_saliendo) // the farewell already running ends the program
+        return;
     guardaini();
     minimizar();
     if (personajecargado) {
