@@ -89,7 +89,7 @@ void TForm1::buildMailControls()
 
     lvHeaders = new QTreeWidget(correo);
     lvHeaders->setObjectName(QStringLiteral("lvHeaders"));
-    lvHeaders->setGeometry(0, 208, 575, 265);
+    lvHeaders->setGeometry(0, 208, 575, 196); // the address-book button and the e-mail label below it
     lvHeaders->setRootIsDecorated(false);
     lvHeaders->setUniformRowHeights(true);
     lvHeaders->setSortingEnabled(false);
@@ -109,7 +109,7 @@ void TForm1::buildMailControls()
             [this] { platform::ErrorReport::guard([this] { lvHeadersDblClick(); }); });
     m_dblClicks.insert(lvHeaders->objectName(), [this] { lvHeadersDblClick(); });
 
-    Button7 = formwidgets::button(pages[4], "Button7", QStringLiteral("Mirar si estoy conectado a internet"), 320, 8, 240);
+    Button7 = formwidgets::button(pages[4], "Button7", QStringLiteral("Mirar si estoy conectado a internet"), 8, 276, 240);
     // A message being read shows no pictures from the net, so opening it tells no sender so.
     eb1->setDownloadImages(false);
     connect(eb1, &platform::browser::EmbeddedWB::DocumentComplete, this,

@@ -16,11 +16,11 @@ void TForm1::buildClockButtons()
     QWidget *utilidades = pages[4];
     Button2 = new QPushButton(QString::fromUtf8("¿&Que hora es?"), utilidades);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(8, 8, 110, 25);
+    Button2->setGeometry(8, 240, 110, 25);
     Button2->setToolTip(QStringLiteral("Te dice que hora es."));
     Button3 = new QPushButton(QString::fromUtf8("¿Que día es?"), utilidades);
     Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setGeometry(8, 40, 110, 25);
+    Button3->setGeometry(124, 240, 110, 25);
     bindClick(Button2, [this] { Button2Click(); });
     bindClick(Button3, [this] { Button3Click(); });
     bindDblClick(Label1, [this] { Label1DblClick(); });
