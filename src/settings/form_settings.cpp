@@ -89,10 +89,10 @@ void TForm1::buildSettingsControls()
     Memo3 = new QPlainTextEdit(personaje);
     Memo3->setObjectName(QStringLiteral("Memo3"));
     Memo3->setGeometry(300, 64, 270, 80);
-    QLabel *sintesis = label(personaje, QStringLiteral("ID MODE TEXTO->VOZ  (Utilizado) SINTESIS DE VOZ"), 8, 268, 280);
+    QLabel *sintesis = label(personaje, QStringLiteral("ID MODE TEXTO->VOZ  (Utilizado) SINTESIS DE VOZ"), 8, 268, 292);
     Edit6 = edit(personaje, "Edit6", 8, 284, 280);
     sintesis->setBuddy(Edit6);
-    QLabel *reconoce = label(personaje, QStringLiteral("ID MODE VOZ-> TEXTO   (Utilizado) RECONOCE VOZ"), 8, 310, 280);
+    QLabel *reconoce = label(personaje, QStringLiteral("ID MODE VOZ-> TEXTO   (Utilizado) RECONOCE VOZ"), 8, 310, 292);
     Edit7 = edit(personaje, "Edit7", 8, 326, 280);
     reconoce->setBuddy(Edit7);
 

@@ -82,7 +82,7 @@ void TForm1::buildVoiceCommandControls()
 
     Memo4 = new QPlainTextEdit(page);
     Memo4->setObjectName(QStringLiteral("Memo4"));
-    Memo4->setGeometry(152, 180, 140, 100);
+    Memo4->setGeometry(152, 180, 140, 84);
     Memo4->setReadOnly(true);
     Memo4->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
