@@ -222,6 +222,19 @@ void MarkedCalendar::layoutNavigation(const QRect &header)
     button(NavButton::NextMonth)->setGeometry(r.translated(-side, 0));
 }
 
+void MarkedCalendar::paintHeader(QPainter &painter, const QRect &header, const QString &title) const
+{
+    const QPalette &pal = palette();
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+    painter.fillRect(header, pal.color(QPalette::Button));
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(pal.color(QPalette::ButtonText));
+    painter.drawText(titleBetweenButtons(header), Qt::AlignCenter, title);
+    painter.setFont(font());
+}
+
 QRect MarkedCalendar::titleBetweenButtons(const QRect &header)
 {
     const int side = header.height();

@@ -96,6 +96,8 @@ protected:
     // Places the buttons at both ends of the header; the title goes in the room left between them.
     void layoutNavigation(const QRect &header);
     static QRect titleBetweenButtons(const QRect &header);
+    // The widget's background, its header band and the title between the buttons, in bold.
+    void paintHeader(QPainter &painter, const QRect &header, const QString &title) const;
     void paintMonthGrid(QPainter &painter, const ShownMonth &shown) const;
     QString monthTitle(int year, int month) const;
     // A day the user picked: selected, brought into view, announced.

@@ -132,15 +132,7 @@ void PlannerCalendar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette &pal = palette();
-    painter.fillRect(rect(), pal.color(QPalette::Base));
-    painter.fillRect(headerRect(), pal.color(QPalette::Button));
-
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
-    painter.setPen(pal.color(QPalette::ButtonText));
-    painter.drawText(titleBetweenButtons(headerRect()), Qt::AlignCenter, monthTitle(m_shown.year(), m_shown.month()));
-    painter.setFont(font());
+    paintHeader(painter, headerRect(), monthTitle(m_shown.year(), m_shown.month()));
 
     paintMonthGrid(painter, shownMonths().first());
 

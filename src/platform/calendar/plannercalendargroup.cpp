@@ -93,17 +93,12 @@ void PlannerCalendarGroup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette &pal = palette();
-    painter.fillRect(rect(), pal.color(QPalette::Base));
-    painter.fillRect(headerRect(), pal.color(QPalette::Button));
+    const QDate last = m_start.addMonths(kMonths - 1);
+    paintHeader(painter, headerRect(),
+                monthTitle(m_start.year(), m_start.month()) + QStringLiteral(" - ") + monthTitle(last.year(), last.month()));
 
     QFont bold = font();
     bold.setBold(true);
-    painter.setFont(bold);
-    painter.setPen(pal.color(QPalette::ButtonText));
-    const QDate last = m_start.addMonths(kMonths - 1);
-    painter.drawText(titleBetweenButtons(headerRect()), Qt::AlignCenter,
-                     monthTitle(m_start.year(), m_start.month()) + QStringLiteral(" - ")
-                         + monthTitle(last.year(), last.month()));
 
     const QList<ShownMonth> months = shownMonths();
     for (int i = 0; i < months.size(); ++i) {
