@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -26,9 +25,6 @@
 TForm1 *Form1 = nullptr;
 
 using formwidgets::button;
-using formwidgets::check;
-using formwidgets::edit;
-using formwidgets::label;
 
 namespace {
 constexpr int kDesignWidth = 796;
@@ -167,16 +163,6 @@ void TForm1::buildLayout()
     ComboBox1->setEditable(true);
     ComboBox1->setGeometry(8, 24, 145, 24);
 
-    QWidget *personalizar = pages[6];
-    label(personalizar, QStringLiteral("Saludo Inicial al Empezar:"), 8, 8, 200);
-    Edit9 = edit(personalizar, "Edit9", 8, 24, 260);
-    QLabel *fichero = label(personalizar, QStringLiteral("&Fichero .wav Inicial :"), 8, 52, 200);
-    Edit10 = edit(personalizar, "Edit10", 8, 68, 232);
-    fichero->setBuddy(Edit10);
-    label(personalizar, QStringLiteral("Despedida Final :"), 8, 140, 200);
-    Edit12 = edit(personalizar, "Edit12", 8, 156, 260);
-    CheckBox10 = check(personalizar, "CheckBox10", QStringLiteral("Saludar con los buenos Dias,Tardes,Noches"), 8, 188, 280);
-    CheckBox12 = check(personalizar, "CheckBox12", QString::fromUtf8("&Ocultar Personaje Automáticamente"), 8, 210, 280);
 
     Timer1 = new platform::Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -96,6 +96,15 @@ void TForm1::buildSettingsControls()
     Edit7 = edit(personaje, "Edit7", 8, 326, 280);
     reconoce->setBuddy(Edit7);
 
+    label(personalizar, QStringLiteral("Saludo Inicial al Empezar:"), 8, 8, 200);
+    Edit9 = edit(personalizar, "Edit9", 8, 24, 260);
+    QLabel *fichero = label(personalizar, QStringLiteral("&Fichero .wav Inicial :"), 8, 52, 200);
+    Edit10 = edit(personalizar, "Edit10", 8, 68, 232);
+    fichero->setBuddy(Edit10);
+    label(personalizar, QStringLiteral("Despedida Final :"), 8, 140, 200);
+    Edit12 = edit(personalizar, "Edit12", 8, 156, 260);
+    CheckBox10 = check(personalizar, "CheckBox10", QStringLiteral("Saludar con los buenos Dias,Tardes,Noches"), 8, 188, 280);
+    CheckBox12 = check(personalizar, "CheckBox12", QString::fromUtf8("&Ocultar Personaje Automáticamente"), 8, 210, 280);
     label(personalizar, QStringLiteral("Tu Nombre:"), 8, 96, 200);
     Edit11 = edit(personalizar, "Edit11", 8, 112, 260);
     CheckBox8 = check(personalizar, "CheckBox8", QStringLiteral("&Ocultar icono barra de tareas. "), 8, 232, 280);
