@@ -1,5 +1,6 @@
-// The browser tests need an application object made the way the program makes it: the web
-// engine's sandbox off only for root, shared drawing contexts said before the application exists.
+// Widget tests need one application object, made before the first test and kept until the last,
+// the way the program makes it: the web engine's sandbox off only for root, shared drawing
+// contexts said before the application exists.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 
 namespace {
 
-class WebApplication : public ::testing::Environment
+class QtApplication : public ::testing::Environment
 {
 public:
     void SetUp() override
@@ -22,11 +23,11 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[16] = "browser-tests";
+    char m_name[16] = "velastrin-test";
     char *m_argv[2] = {m_name, nullptr};
     QApplication *m_app = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment *const g_app = ::testing::AddGlobalTestEnvironment(new WebApplication);
+[[maybe_unused]] ::testing::Environment *const g_app = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 } // namespace
