@@ -98,7 +98,6 @@ public:
     static QDate primerDiaSemana(const QDate &today);
     // Line k (from 0) of the day memo, as the last list wrote it.
     QString lineaMemo(int k) const;
-    int lineasMemo() const { return m_lineasMemo.size(); }
     void marcacalendarios();
     void marcadia(int i, int month, int day);
     void mostrartipos(QObject *sender);
@@ -306,7 +305,6 @@ public:
 
     // The task table and its counters.
     agenda::TaskTable tabla;
-    agenda::Taviso *tareas() { return tabla.tareas.data(); }
     int &numtareas = tabla.numtareas;
     int &tareaactual = tabla.tareaactual;
     QString fichdatos; // the task file's path, set by the settings load

@@ -15,7 +15,6 @@ public:
     MaskEdit(const QString &qtMask, bool keepLiterals, QWidget *parent = nullptr);
 
     Q_INVOKABLE QString maskedText() const;
-    void setMaskedText(const QString &text) { setText(text); }
     Q_INVOKABLE QString printable() const { return maskedText(); }
 
 private:
