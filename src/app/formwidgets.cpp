@@ -31,9 +31,11 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int 
     return c;
 }
 
-QLabel *label(QWidget *parent, const QString &caption, int x, int y, int w)
+QLabel *label(QWidget *parent, const QString &caption, int x, int y, int w, const char *name)
 {
     auto *l = new QLabel(caption, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
     l->setGeometry(x, y, w, 16);
     return l;
 }

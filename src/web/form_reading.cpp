@@ -1,6 +1,7 @@
 // Reading aloud: the text box, a text file and the clipboard, and the clipboard watcher.
 #include "app/mainwindow.h"
 
+#include "app/formwidgets.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -38,10 +39,7 @@ void TForm1::buildReadingControls()
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 560, 150);
     auto button = [utilidades](const char *name, const QString &caption, int x, int w) {
-        auto *b = new QPushButton(caption, utilidades);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, 164, w, 25);
-        return b;
+        return formwidgets::button(utilidades, name, caption, x, 164, w);
     };
     Button5 = button("Button5", QStringLiteral("&Leer Texto"), 8, 100);
     Button5->setToolTip(QString::fromUtf8("Lee el texto que está en la Caja anterior."));

@@ -1,6 +1,7 @@
 // The translator page: a text goes to a web translation service and the translation is spoken.
 #include "app/mainwindow.h"
 
+#include "app/formwidgets.h"
 #include "platform/browser/embeddedwb.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
@@ -17,10 +18,7 @@
 namespace {
 QLabel *etiqueta(QWidget *parent, const char *name, const QString &caption, int x, int y, int w)
 {
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(x, y, w, 16);
-    return l;
+    return formwidgets::label(parent, caption, x, y, w, name);
 }
 
 QPlainTextEdit *caja(QWidget *parent, const char *name, int y)
