@@ -7,10 +7,12 @@
 #include "platform/ui.h"
 
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 const QString kVersion = QStringLiteral("Velastrin Version 1.4E");
-const QString kCalculadora = QStringLiteral("calc");
+// The desktops' calculators, the first one installed is started.
+const char *const kCalculadoras[] = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
 const QString kLibretaDirecciones = QStringLiteral("c:\\archivos de programa\\outlook express\\WAB.exe");
 constexpr int kPasoMs = 1000;
 } // namespace
@@ -58,7 +60,14 @@ void TForm1::Label14Click()
 
 void TForm1::Button32Click()
 {
-    platform::Ui::current().startProgram(kCalculadora);
+    for (const char *nombre : kCalculadoras) {
+        const QString programa = QStandardPaths::findExecutable(QLatin1String(nombre));
+        if (!programa.isEmpty())
+            return platform::Ui::current().startProgram(programa);
+    }
+    platform::Ui::current().showMessage(
+        QStringLiteral("No hay ninguna calculadora instalada. Instala una de estas: gnome-calculator, kcalc, "
+                       "galculator, mate-calc, qalculate-gtk o xcalc."));
 }
 
 void TForm1::Button33Click()

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/grid.h"
+#include "platform/pagecontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,11 @@ constexpr int kLeftColumn = 217;
 constexpr int kDesignPagesWidth = 583;
 constexpr int kDesignDescriptionWidth = 559;
 constexpr int kDesignPageWidth = 575;
+// The page control was drawn 3 pixels past the window's right edge, and keeps that as it stretches.
+constexpr int kPagesLeft = 216;
+constexpr int kPagesPastRight = kPagesLeft + kDesignPagesWidth - kDesignWidth;
+// What the task grid's description column leaves to the other columns, as drawn.
+constexpr int kDescriptionMargin = 187;
 
 const char *const kPageCaptions[10] = {"Recordatorio", "Anuario", "Calendario", "Correo", "Utilidades",
                                        "Personaje", "Personalizar", "WWW", "Traductor", "Report"};
@@ -47,6 +53,7 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
+    setWindowIcon(assistantIcon());
     buildLayout();
     buildTray();
     Pcalendar1->setPopupMenu(PopupMenu1);
@@ -116,10 +123,9 @@ void TForm1::buildLayout()
     Button21->setStyleSheet(QStringLiteral("color: green"));
 
     // The pages.
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new platform::PageControl(this); // tabs on several rows, all in sight
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(216, 32, 583, 505);
-    PageControl1->setUsesScrollButtons(true); // one row of tabs: arrows reach the last pages
+    PageControl1->setGeometry(kPagesLeft, 32, kDesignPagesWidth, 505);
     for (int i = 0; i < 10; ++i) {
         pages[i] = new QWidget;
         pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
@@ -130,24 +136,26 @@ void TForm1::buildLayout()
     QWidget *recordatorio = pages[0];
     Label11 = new QLabel(recordatorio);
     Label11->setObjectName(QStringLiteral("Label11"));
-    Label11->setGeometry(0, 176, 575, 22);
+    Label11->setGeometry(0, 176, 575, 24);
     Label11->setAlignment(Qt::AlignCenter);
     QFont titleFont = Label11->font();
     titleFont.setPixelSize(19);
     Label11->setFont(titleFont);
-    Button19 = button(recordatorio, "Button19", QStringLiteral("&Eliminar las Terminadas"), 8, 440, 160, 25);
-    Button20 = button(recordatorio, "Button20", QStringLiteral("E&liminar tareas ya pasadas"), 176, 440, 170, 25);
+    Button19 = button(recordatorio, "Button19", QStringLiteral("&Eliminar las Terminadas"), 8, 428, 160, 25);
+    Button20 = button(recordatorio, "Button20", QStringLiteral("E&liminar tareas ya pasadas"), 176, 428, 170, 25);
     buildEditor(recordatorio);
     buildSearchButton();
     Stringgrid2 = new platform::StringGrid(7, recordatorio);
     Stringgrid2->setObjectName(QStringLiteral("Stringgrid2"));
-    Stringgrid2->setGeometry(0, 200, 575, 236);
+    Stringgrid2->setGeometry(0, 200, 575, 224);
     const int widths[5] = {32, 340, 54, 45, 42};
     for (int c = 0; c < 5; ++c)
         Stringgrid2->setColumnWidth(c, widths[c]);
     Stringgrid2->setColumnHidden(5, true);
     Stringgrid2->setColumnHidden(6, true);
     Stringgrid2->setRowsMovable(true);
+    // A scroll bar that comes or goes changes the room the columns have.
+    Stringgrid2->viewport()->installEventFilter(this);
     connect(Stringgrid2, &platform::StringGrid::cellChosen, this, [this](int column, int row) {
         platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
     });
@@ -277,6 +285,10 @@ bool TForm1::dblClickControl(const QString &name)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Stringgrid2->viewport() && event->type() == QEvent::Resize) {
+        PageControl1Resize();
+        return false;
+    }
     if (watched == PageControl1 && event->type() == QEvent::Resize) {
         fitReminderPage();
         PageControl1Resize();
@@ -300,7 +312,7 @@ void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The pages stretch with the window; the memo with its height.
-    PageControl1->resize(std::max(0, width() - PageControl1->x()), std::max(0, height() - PageControl1->y()));
+    PageControl1->resize(std::max(0, width() + kPagesPastRight - PageControl1->x()), std::max(0, height() - PageControl1->y()));
     Memo2->resize(Memo2->width(), std::max(0, height() - Memo2->y()));
     fitPages();
 }
@@ -383,7 +395,18 @@ void TForm1::fitReminderPage()
     Stringgrid2->resize(std::max(0, kDesignPageWidth + grow), Stringgrid2->height());
 }
 
+// The description column follows the page control's width, but never past what the grid has
+// beside its other columns and its row handles: every column shows whole, with no sideways
+// scrolling to reach "Avisar".
 void TForm1::PageControl1Resize()
 {
-    Stringgrid2->setColumnWidth(1, PageControl1->width() - 187);
+    int others = 0;
+    for (int c = 0; c < Stringgrid2->columnCount(); ++c) {
+        if (c != 1 && !Stringgrid2->isColumnHidden(c))
+            others += Stringgrid2->columnWidth(c);
+    }
+    int room = Stringgrid2->maximumViewportSize().width();
+    if (Stringgrid2->isVisible())
+        room = std::min(room, Stringgrid2->viewport()->width());
+    Stringgrid2->setColumnWidth(1, std::max(0, std::min(PageControl1->width() - kDescriptionMargin, room - others)));
 }

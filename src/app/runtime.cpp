@@ -1,6 +1,7 @@
 #include "app/runtime.h"
 
 #include "app/mainwindow.h"
+#include "app/trayimages.h"
 #include "report/reportwindow.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int arranque(QApplication &app)
     // No display name: the desktop would append it to every window's caption. The application's
     // title captions the message boxes, which name it themselves.
     app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(assistantIcon()); // every window and box of the assistant shows its figure
     TForm1 form;
     form.FormCreate();
     TReport report;

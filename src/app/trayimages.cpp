@@ -5,12 +5,14 @@
 #include <QPixmap>
 
 namespace {
-QPixmap figure()
+// Drawn on a 16 x 16 grid, scaled to the size asked for.
+QPixmap figure(int size = 16)
 {
-    QPixmap p(16, 16);
+    QPixmap p(size, size);
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
+    g.scale(size / 16.0, size / 16.0);
     g.setPen(Qt::NoPen);
     g.setBrush(QColor(40, 60, 160)); // robe
     QPainterPath robe;
@@ -51,6 +53,14 @@ QPixmap envelope(bool open)
     return p;
 }
 } // namespace
+
+QIcon assistantIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(figure(size));
+    return icon;
+}
 
 QIcon trayImage(int index)
 {

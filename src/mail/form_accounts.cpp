@@ -63,7 +63,7 @@ void TForm1::buildMailControls()
 
     auto *marco = new QGroupBox(QStringLiteral("Configuración del Correo e-mail"), correo);
     marco->setObjectName(QStringLiteral("GroupBox5"));
-    marco->setGeometry(216, 32, 355, 136);
+    marco->setGeometry(216, 32, 355, 176);
     Edit2 = formwidgets::edit(marco, "Edit2", 8, 20, 32);
     Edit2->setReadOnly(true);
     Edit2->setStyleSheet(QStringLiteral("background: lightgrey"));
@@ -81,15 +81,15 @@ void TForm1::buildMailControls()
     Button51 = formwidgets::button(marco, "Button51", QString::fromUtf8("Añade"), 272, 50, 75);
     Button52 = formwidgets::button(marco, "Button52", QStringLiteral("&Borra"), 272, 82, 75);
 
-    Button8 = formwidgets::button(correo, "Button8", QStringLiteral("Mirar si hay correo de todas las cuentas"), 8, 176, 250);
-    Label3 = formwidgets::label(correo, QStringLiteral("Nº de Mensajes:"), 268, 180, 150);
+    Button8 = formwidgets::button(correo, "Button8", QStringLiteral("Mirar si hay correo de todas las cuentas"), 8, 216, 250);
+    Label3 = formwidgets::label(correo, QStringLiteral("Nº de Mensajes:"), 268, 220, 150);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = formwidgets::label(correo, QString(), 424, 180, 150);
+    Label4 = formwidgets::label(correo, QString(), 424, 220, 150);
     Label4->setObjectName(QStringLiteral("Label4"));
 
     lvHeaders = new QTreeWidget(correo);
     lvHeaders->setObjectName(QStringLiteral("lvHeaders"));
-    lvHeaders->setGeometry(0, 208, 575, 196); // the address-book button and the e-mail label below it
+    lvHeaders->setGeometry(0, 248, 575, 200);
     lvHeaders->setRootIsDecorated(false);
     lvHeaders->setUniformRowHeights(true);
     lvHeaders->setSortingEnabled(false);

@@ -1,6 +1,11 @@
 #include "platform/widgetui.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -12,6 +17,9 @@
 
 namespace platform {
 namespace {
+// Room for the buttons and margins of a window's title bar.
+constexpr int kCaptionButtons = 160;
+
 // "Audio (*.wav)|*.wav|Sound |*.wav" -> "Audio (*.wav);;Sound  (*.wav)"
 QString qtFilter(const QString &filter)
 {
@@ -54,13 +62,48 @@ QString WidgetUi::openFile(const QString &filter)
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), qtFilter(filter));
 }
 
+AboutBox::AboutBox(const QString &application, const QString &author, const QIcon &icon, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(application);
+    setWindowIcon(icon);
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("AboutIcon"));
+    picture->setPixmap(icon.pixmap(48, 48));
+    picture->setAlignment(Qt::AlignTop);
+    auto *name = new QLabel(application, this);
+    name->setObjectName(QStringLiteral("AboutName"));
+    QFont big = name->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.25);
+    name->setFont(big);
+    auto *line = new QLabel(author, this);
+    line->setObjectName(QStringLiteral("AboutAuthor"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(name);
+    texts->addWidget(line);
+    texts->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture);
+    top->addSpacing(12);
+    top->addLayout(texts, 1);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(buttons);
+    // The desktop draws the caption in a bold face beside its own buttons; a narrow box would
+    // show only its first letters.
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    const int caption = QFontMetrics(captionFont).horizontalAdvance(application);
+    setMinimumWidth(std::max(caption + kCaptionButtons, sizeHint().width()));
+}
+
 void WidgetUi::showAbout(const QString &application, const QString &author)
 {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(application);
-    box.setText(application);
-    box.setInformativeText(author);
-    box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
+    AboutBox box(application, author, QApplication::windowIcon(), QApplication::activeWindow());
     box.exec();
 }
 

@@ -2,7 +2,20 @@
 
 #include "platform/ui.h"
 
+#include <QDialog>
+
+class QIcon;
+
 namespace platform {
+
+// The about box: the program's icon, its name and version, the line naming the author and an OK
+// button; wide enough for the desktop to show its whole caption.
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    AboutBox(const QString &application, const QString &author, const QIcon &icon, QWidget *parent = nullptr);
+};
 
 // The boxes of the desktop: QMessageBox, QInputDialog and QFileDialog; addresses go to
 // QDesktopServices and programs to QProcess.

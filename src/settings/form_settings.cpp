@@ -108,7 +108,7 @@ void TForm1::buildSettingsControls()
     label(personalizar, QStringLiteral("Tu Nombre:"), 8, 96, 200);
     Edit11 = edit(personalizar, "Edit11", 8, 112, 260);
     CheckBox8 = check(personalizar, "CheckBox8", QStringLiteral("&Ocultar icono barra de tareas. "), 8, 232, 280);
-    Label17 = label(personalizar, QString::fromUtf8("T&amaño (Doble click aqui Restaura valores originales)"), 300, 8, 270);
+    Label17 = label(personalizar, QString::fromUtf8("T&amaño (Doble click aqui Restaura valores originales)"), 276, 8, 296);
     Label17->setObjectName(QStringLiteral("Label17"));
     TrackBar2 = trackbar(personalizar, "TrackBar2", 10, 200, 25, 100, 300, 26);
     Label17->setBuddy(TrackBar2);

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,19 +118,21 @@ void TForm1::buildVoiceCommandControls()
     Button21->setToolTip(QStringLiteral("Acerca del autor"));
     Button6->setToolTip(QString::fromUtf8("Va a la página web del autor,\nen esta página web puedes resolver tus dudas y "
                                           "problemas y además \nencontrar nuevas versiones del VELASTRIN"));
-    Label14 = new QLabel(kAutorEmail, pages[3]);
+    // The address-book button and the author's address belong to the mail settings group.
+    auto *correo = pages[3]->findChild<QGroupBox *>(QStringLiteral("GroupBox5"));
+    Label14 = new QLabel(kAutorEmail, correo);
     Label14->setObjectName(QStringLiteral("Label14"));
-    Label14->setGeometry(220, 444, 300, 16);
+    Label14->setGeometry(8, 148, 300, 16);
     Label14->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
     Label14->setCursor(Qt::PointingHandCursor);
     Label14->setToolTip(QStringLiteral("Envia un Email a VELASTRIN (Autor)"));
-    Button33 = button(pages[3], "Button33", QStringLiteral("&Agenda de Contactos improvisada"), 220, 412, 220);
+    Button33 = button(correo, "Button33", QStringLiteral("&Agenda de Contactos improvisada"), 8, 118, 220);
     Button32 = button(pages[4], "Button32", QStringLiteral("&Calculadora"), 8, 400, 100);
     Button22 = button(pages[4], "Button22", QStringLiteral("Tu IP"), 116, 400, 60);
     Button22->setToolTip(QStringLiteral("Te dice tu direccion IP"));
     Label2 = new QLabel(QStringLiteral("Tu IP : 0.0.0.0"), pages[4]);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(8, 440, 200, 16);
+    Label2->setGeometry(8, 428, 200, 16);
     Label2->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     bindClick(Button21, [this] { Button21Click(); });
     bindClick(Button6, [this] { Button6Click(); });

@@ -38,7 +38,7 @@ void TForm1::buildWebControls()
 
     Button43 = new QPushButton(QStringLiteral("&Imprimir"), pages[0]);
     Button43->setObjectName(QStringLiteral("Button43"));
-    Button43->setGeometry(352, 440, 90, 25);
+    Button43->setGeometry(352, 428, 90, 25);
     bindClick(Button43, [this] { Button43Click(); });
 }
 

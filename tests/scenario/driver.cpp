@@ -1,6 +1,8 @@
 // velastrin-scenario FOLDER SCRIPT: runs the real main window offscreen, with FOLDER as its
 // program folder and a stopped clock, through the steps of SCRIPT, and prints what the user
 // would see and hear. The step language is described in tests/scenario/README.md.
+#include "fitcheck.h"
+
 #include "agenda/alarmdialog.h"
 #include "app/mainwindow.h"
 #include "app/runtime.h"
@@ -18,6 +20,7 @@
 #include "platform/folders.h"
 #include "platform/grid.h"
 #include "platform/ui.h"
+#include "platform/widgetui.h"
 #include "report/reportwindow.h"
 #include "support/httpserver.h"
 #include "web/addresses.h"
@@ -51,6 +54,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -175,6 +179,7 @@ public:
     void showAbout(const QString &application, const QString &author) override
     {
         messages.push_back(QStringLiteral("about \"%1\" \"%2\"").arg(application, author));
+        aboutTexts = {application, author};
     }
     void openAddress(const QString &address) override
     {
@@ -187,6 +192,7 @@ public:
 
     std::vector<QString> messages;
     std::deque<std::optional<QString>> answers;
+    QStringList aboutTexts; // of the last about box asked for
 };
 
 class Driver
@@ -221,6 +227,8 @@ public:
             return;
         }
         if (verb == QLatin1String("mkdir")) return void(QDir(platform::programFolder()).mkpath(name));
+        if (verb == QLatin1String("executable")) return makeExecutable(name);
+        if (verb == QLatin1String("path")) return void(qputenv("PATH", QFile::encodeName(platform::programFile(name))));
         if (verb == QLatin1String("readonly")) return makeReadOnly(name);
         if (verb == QLatin1String("start")) return start();
         if (verb == QLatin1String("answer")) {
@@ -260,12 +268,19 @@ public:
         if (verb == QLatin1String("date")) return setDate(name, arg);
         if (verb == QLatin1String("row")) return chooseRow(name, number(arg));
         if (verb == QLatin1String("agent")) return agentEvent(name, arg);
+        if (verb == QLatin1String("grab") && name == QLatin1String("about")) {
+            return withAboutBox([&](QWidget *box) {
+                if (!box->grab().save(arg.trimmed()))
+                    fail(QStringLiteral("cannot save %1").arg(arg));
+            });
+        }
         if (verb == QLatin1String("grab")) {
             auto *w = control<QWidget>(name, "widget");
             if (!w->grab().save(arg.trimmed()))
                 fail(QStringLiteral("cannot save %1").arg(arg));
             return;
         }
+        if (verb == QLatin1String("fit")) return fit(name);
         if (verb == QLatin1String("command")) return commandEvent(name, arg);
         if (verb == QLatin1String("seed")) return seedCharacter(number(rest));
         if (verb == QLatin1String("choosetext")) return chooseText(name, unescape(arg));
@@ -373,6 +388,48 @@ private:
         m_report = std::make_unique<TReport>();
         m_form->oculta();
         settle();
+    }
+
+    void makeExecutable(const QString &name)
+    {
+        const QString path = platform::programFile(name);
+        if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser))
+            fail(QStringLiteral("cannot make %1 executable").arg(name));
+    }
+
+    // The real about box with the texts the last "Acerca de" asked for, shown while `use` runs.
+    void withAboutBox(const std::function<void(QWidget *)> &use)
+    {
+        if (m_ui.aboutTexts.size() != 2)
+            fail(QStringLiteral("no about box was asked for"));
+        platform::AboutBox box(m_ui.aboutTexts.at(0), m_ui.aboutTexts.at(1), m_form->windowIcon(), m_form.get());
+        box.show();
+        settle();
+        use(&box);
+        box.close();
+        settle();
+    }
+
+    // The shown window at its present size: whole captions, or one line per control that is not.
+    void fit(const QString &name)
+    {
+        if (name == QLatin1String("about"))
+            return withAboutBox([this](QWidget *box) { report(QStringLiteral("about"), misfits(box)); });
+        auto *w = control<QWidget>(name, "widget");
+        if (!w->isVisible())
+            fail(QStringLiteral("'%1' is not shown").arg(name));
+        QString where = name;
+        if (auto *tabs = w->findChild<QTabWidget *>(); tabs && tabs->window() == w)
+            where += QStringLiteral(" page \"%1\"").arg(tabs->tabText(tabs->currentIndex()));
+        report(where, misfits(w));
+    }
+
+    static void report(const QString &where, const QStringList &faults)
+    {
+        if (faults.isEmpty())
+            return out(QStringLiteral("fit %1: whole").arg(where));
+        for (const QString &f : faults)
+            out(QStringLiteral("misfit %1: %2").arg(where, f));
     }
 
     void tick(int n)
