@@ -50,6 +50,10 @@ void TForm1::FormCreate()
         const char *const titulos[7] = {"Nº", "Tarea", "Fecha", "Hora", "Avisar", "Terminada", "Periodicidad"};
         for (int c = 0; c < 7; ++c)
             Stringgrid2->setCell(c, 0, QString::fromUtf8(titulos[c]));
+        // The drawn widths were made for a narrower face; the description gives way.
+        for (int c : {0, 2, 3, 4})
+            Stringgrid2->fitTitle(c);
+        PageControl1Resize();
         const char *const cuentas[5] = {"Nº", "Descripcion", "Cuenta POP", "ID Usuario", "Password"};
         for (int c = 0; c < 5; ++c)
             stringgrid3->setCell(c, 0, QString::fromUtf8(cuentas[c]));

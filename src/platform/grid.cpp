@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 
 namespace platform {
 
@@ -80,6 +82,17 @@ void StringGrid::fitColumn(int column, int minimum)
     for (int r = 0; r < rowCount(); ++r)
         widest = std::max(widest, fm.horizontalAdvance(cell(column, r)) + 12);
     setColumnWidth(column, widest);
+}
+
+void StringGrid::fitTitle(int column)
+{
+    if (!item(0, column))
+        return;
+    // What the cell's painter asks for, and the pixel of the grid line.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int needed = itemDelegate()->sizeHint(option, model()->index(0, column)).width() + (showGrid() ? 1 : 0);
+    setColumnWidth(column, std::max(columnWidth(column), needed));
 }
 
 void StringGrid::styleTitles()

@@ -24,6 +24,8 @@ public:
     void setRowsMovable(bool movable);
     // Fits a column to its widest text, at least `minimum` pixels.
     void fitColumn(int column, int minimum);
+    // Widens a column, never narrows it, until its title shows whole.
+    void fitTitle(int column);
 
 Q_SIGNALS:
     // The user chose a cell of a row below the titles.

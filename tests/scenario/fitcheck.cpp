@@ -14,6 +14,8 @@
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -211,9 +213,27 @@ void checkOverlaps(const QWidget *holder, QStringList &faults)
                 faults << QStringLiteral("%1: covers %2").arg(nameOf(shownControls[i]), nameOf(shownControls[j]));
 }
 
-// A text grid shows its visible columns whole, with no scroll bar to reach them.
+// A text grid shows its visible columns whole, with no scroll bar to reach them, and each
+// column's title whole.
 void checkGrid(const QTableWidget *grid, QStringList &faults)
 {
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    option.fontMetrics = grid->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem *title = grid->item(0, c);
+        if (grid->isColumnHidden(c) || !title)
+            continue;
+        // What the cell's painter asks for, and the pixel of the grid line.
+        const int needed = grid->itemDelegate()->sizeHint(option, grid->model()->index(0, c)).width() + (grid->showGrid() ? 1 : 0);
+        if (needed > grid->columnWidth(c))
+            faults << QStringLiteral("%1: title \"%2\" needs %3 px, column is %4")
+                          .arg(nameOf(grid), title->text())
+                          .arg(needed)
+                          .arg(grid->columnWidth(c));
+    }
     if (grid->horizontalScrollBar()->isVisible())
         faults << QStringLiteral("%1: columns wider than the grid (%2 px to scroll)")
                       .arg(nameOf(grid))
