@@ -18,12 +18,17 @@ WrappingTabBar::WrappingTabBar(QWidget *parent)
     connect(this, &QTabBar::currentChanged, this, [this] { update(); });
 }
 
-// The bar spans its page control; before it has one, its own width.
+// The bar spans its page control, as far as the window shows it (a page control may be drawn
+// past the window's edge); before it has one, its own width.
 int WrappingTabBar::layoutWidth() const
 {
-    if (auto *tabs = qobject_cast<const QTabWidget *>(parentWidget()))
-        return tabs->width();
-    return width();
+    auto *tabs = qobject_cast<const QTabWidget *>(parentWidget());
+    if (!tabs)
+        return width();
+    int shown = tabs->width();
+    if (const QWidget *holder = tabs->parentWidget(); holder && !tabs->isWindow())
+        shown = std::min(shown, std::max(0, holder->width() - tabs->x()));
+    return shown;
 }
 
 WrappingTabBar::Layout WrappingTabBar::layoutFor(int width) const

@@ -59,3 +59,24 @@ TEST(PageControl, ClickOnAnUpperRowTabOpensItsPage)
     EXPECT_EQ(p.bar->wrappedTabRect(last).bottom(), p.bar->height() - 1);
     EXPECT_EQ(p.bar->wrappedTabAt(p.bar->wrappedTabRect(0).center()), 0);
 }
+
+// A page control drawn past its window's edge keeps its rows of tabs inside the window.
+TEST(PageControl, RowsEndAtTheWindowsEdge)
+{
+    QWidget window;
+    window.resize(796, 537);
+    QFont small = window.font();
+    small.setPixelSize(11);
+    window.setFont(small);
+    auto *pages = new platform::PageControl(&window);
+    for (const char *caption : kCaptions)
+        pages->addTab(new QWidget, QLatin1String(caption));
+    pages->setGeometry(216, 32, 583, 505);
+    window.show();
+    auto *bar = pages->findChild<platform::WrappingTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    int right = 0;
+    for (int i = 0; i < 10; ++i)
+        right = std::max(right, bar->wrappedTabRect(i).right() + 1);
+    EXPECT_EQ(right, 796 - 216);
+}
