@@ -1,8 +1,8 @@
 #include "platform/grid.h"
 
+#include <QAbstractItemDelegate>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QAbstractItemDelegate>
 #include <QStyleOptionViewItem>
 
 namespace platform {

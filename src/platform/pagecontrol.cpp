@@ -67,7 +67,7 @@ WrappingTabBar::Layout WrappingTabBar::layoutFor(int width) const
         int natural = 0;
         for (int i : row)
             natural += hints[i].width();
-        // A full row of several tabs is stretched to the whole width, the spare pixels shared out.
+        // With several rows, each is stretched to the whole width, its spare pixels shared out.
         const bool stretch = rows.size() > 1 && natural < width;
         const int spare = stretch ? width - natural : 0;
         int x = 0;

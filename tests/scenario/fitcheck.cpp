@@ -1,21 +1,21 @@
 #include "fitcheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTabBar>
-#include <QScrollBar>
 #include <QStyleOptionGroupBox>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QAbstractItemDelegate>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
 
