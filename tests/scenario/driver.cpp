@@ -210,6 +210,7 @@ public:
     void run(const QString &rawStep)
     {
         m_heldAtStep = m_held;
+        m_askedAtStep = platform::browser::EmbeddedWB::loadsAsked();
         const QString step = withPop3Server(rawStep);
         const QString line = step.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -1044,20 +1045,26 @@ private:
     }
 
     // Waits until the browsers have finished, or until the server has left a request of this
-    // step unanswered: the page that waits for it stays loading.
+    // step unanswered: the page that waits for it stays loading, and later steps wait for the
+    // browsers again only once they ask for a page.
     void settleBrowsers()
     {
         using platform::browser::EmbeddedWB;
+        const auto waiting = [this] {
+            return EmbeddedWB::pendingWork() > 0 && m_held == m_heldAtStep
+                   && !(m_waitsForHeld && EmbeddedWB::loadsAsked() == m_askedAtStep);
+        };
         const QDeadlineTimer deadline(60000);
-        while (EmbeddedWB::pendingWork() > 0 && m_held == m_heldAtStep) {
+        while (waiting()) {
             if (deadline.hasExpired())
                 fail(QStringLiteral("a browser never finished its page"));
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         }
-        if (m_held == m_heldAtStep && !EmbeddedWB::waitIdle(60000))
+        if (EmbeddedWB::pendingWork() == 0 && !EmbeddedWB::waitIdle(60000))
             fail(QStringLiteral("a browser never finished its page"));
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_waitsForHeld = EmbeddedWB::pendingWork() > 0;
     }
 
     // WINDOW.NAME: a control of another window, such as Report.Memo1.
@@ -1160,6 +1167,8 @@ private:
     QList<QByteArray> m_hold; // requests holding one of these are left unanswered
     int m_held = 0;           // requests left unanswered so far
     int m_heldAtStep = 0;     // ... when the step began
+    int m_askedAtStep = 0;    // loads the browsers were asked for when the step began
+    bool m_waitsForHeld = false; // a page is left waiting for an unanswered request
     std::vector<QString> m_menus;
     std::unique_ptr<testsupport::HttpServer> m_server;
     std::unique_ptr<TForm1> m_form;
