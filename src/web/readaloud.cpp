@@ -31,7 +31,8 @@ QString textoFichero(const QByteArray &bytes)
 {
     static const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
     const QByteArray cuerpo = bytes.startsWith(kMarcaUtf8) ? bytes.mid(kMarcaUtf8.size()) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut short at the end is an error, not the start of more to come.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     const QString texto = utf8.decode(cuerpo);
     if (!utf8.hasError())
         return texto;
