@@ -1,5 +1,7 @@
 #include "report/reportpage.h"
 
+#include <QUrl>
+
 namespace report {
 
 QStringList plantillaInforme()
@@ -28,17 +30,51 @@ QStringList plantillaInforme()
     };
 }
 
+namespace {
+
+// What the template holds in front of the picture's tag.
+const QString kEsquemaFichero = QStringLiteral("file:///");
+
+} // namespace
+
+QString escapaHtml(const QString &text)
+{
+    QString r;
+    r.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '<': r += QStringLiteral("&lt;"); break;
+        case '>': r += QStringLiteral("&gt;"); break;
+        case '&': r += QStringLiteral("&amp;"); break;
+        case '"': r += QStringLiteral("&quot;"); break;
+        case '\'': r += QStringLiteral("&#39;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+QString direccionImagen(const QString &ruta)
+{
+    // The template writes the scheme and the root; the tag gives the rest of the file's
+    // address, so blanks, "#" and "%" in the program folder are escaped as an address needs.
+    QString url = QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded);
+    if (url.startsWith(kEsquemaFichero))
+        url = url.mid(kEsquemaFichero.size());
+    return escapaHtml(url);
+}
+
 QString etiquetaInforme(const QString &tag, const QString &rutaCalendario, int filas, const Celda &celda)
 {
     QString r;
     if (tag == QLatin1String("TAGCALEND")) {
-        r = rutaCalendario;
+        r = direccionImagen(rutaCalendario);
     } else if (tag == QLatin1String("TAGLINEAS")) {
         for (int row = 1; row < filas; ++row) {
             r += QStringLiteral("<tr>");
             for (int c = 0; c < 4; ++c)
-                r += QStringLiteral("<td>") + celda(c, row) + QStringLiteral("</td>");
-            r += QStringLiteral("<td width=\"6%\">") + celda(4, row) + QStringLiteral("</td>");
+                r += QStringLiteral("<td>") + escapaHtml(celda(c, row)) + QStringLiteral("</td>");
+            r += QStringLiteral("<td width=\"6%\">") + escapaHtml(celda(4, row)) + QStringLiteral("</td>");
             r += QStringLiteral("</tr>");
         }
     }

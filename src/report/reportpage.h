@@ -15,8 +15,15 @@ QStringList plantillaInforme();
 // columns (number, description, date, time, reminder flag).
 using Celda = std::function<QString(int column, int row)>;
 
-// The replacement of one tag of the report page. The cell texts go in as they stand: the page is
-// the user's own list, and markup in a description is shown as markup.
+// A text put into the page: "<", ">", "&" and quotes as entities, so it prints as typed and
+// nothing in it is read as markup or runs.
+QString escapaHtml(const QString &text);
+
+// The picture's address behind the template's "file:///": the file's path as an address.
+QString direccionImagen(const QString &ruta);
+
+// The replacement of one tag of the report page. Every text is escaped: a description prints as
+// it was typed, whatever it holds.
 QString etiquetaInforme(const QString &tag, const QString &rutaCalendario, int filas, const Celda &celda);
 
 } // namespace report

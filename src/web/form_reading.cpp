@@ -10,7 +10,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -23,11 +22,7 @@ enum ModoPortapapeles { kNada = 0, kLeer = 1, kTraducir = 2 };
 // The clipboard's text, or no text at all (a picture, a list of files).
 bool textoPortapapeles(QString &text)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return false;
-    text = data->text();
-    return true;
+    return web::textoPortapapeles(QGuiApplication::clipboard()->mimeData(), text);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/browser/ieaddress.h"
 #include "platform/errors.h"
 #include "web/addresses.h"
+#include "web/readaloud.h"
 #include "web/statuslight.h"
 #include "web/translation.h"
 
@@ -12,7 +13,6 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -181,8 +181,9 @@ void TForm1::Button30Click()
 {
     webbrowser1->CopySelection([this] {
         platform::ErrorReport::guard([this] {
-            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-            Hablar(data && data->hasText() ? data->text() : QString(), QString());
+            QString text; // a clipboard without text says nothing
+            web::textoPortapapeles(QGuiApplication::clipboard()->mimeData(), text);
+            Hablar(text, QString());
         });
     });
 }

@@ -1,6 +1,11 @@
 #include "web/readaloud.h"
 
-#include "platform/textfile.h"
+#include "platform/ansi.h"
+
+#include <QMimeData>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace web {
 
@@ -9,15 +14,50 @@ bool esDireccionWeb(const QString &text)
     return text.startsWith(QLatin1String("http://"), Qt::CaseSensitive);
 }
 
+bool textoPortapapeles(const QMimeData *data, QString &text)
+{
+    if (!data)
+        return false;
+    const QStringList formats = data->formats();
+    const bool hasOwnText = std::any_of(formats.begin(), formats.end(),
+                                        [](const QString &f) { return f.startsWith(QLatin1String("text/plain")); });
+    if (!hasOwnText)
+        return false;
+    text = data->text();
+    return true;
+}
+
+QString textoFichero(const QByteArray &bytes)
+{
+    static const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
+    const QByteArray cuerpo = bytes.startsWith(kMarcaUtf8) ? bytes.mid(kMarcaUtf8.size()) : bytes;
+    // Stateless: a sequence cut short at the end is an error, not the start of more to come.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    const QString texto = utf8.decode(cuerpo);
+    if (!utf8.hasError())
+        return texto;
+    return platform::fromAnsi(bytes);
+}
+
 QStringList lineasFichero(const QByteArray &bytes)
 {
-    // Files written here end their lines with LF alone, so LF ends a line as CR LF and CR do.
+    // A line ends at CR LF, CR or LF (files written here end their lines with LF alone); the
+    // text ends at its end or at the first Ctrl-Z, and a line end there starts no line.
+    QString texto = textoFichero(bytes);
+    const qsizetype z = texto.indexOf(QChar(0x1A));
+    if (z >= 0)
+        texto.truncate(z);
     QStringList lines;
-    platform::AnsiLineReader reader(bytes);
-    while (!reader.atEnd()) {
-        const QStringList parts = reader.readLine().split(QLatin1Char('\n'));
-        const bool endsWithLf = parts.size() > 1 && parts.last().isEmpty() && reader.atEnd();
-        lines << (endsWithLf ? parts.mid(0, parts.size() - 1) : parts);
+    qsizetype from = 0;
+    while (from < texto.size()) {
+        qsizetype end = from;
+        while (end < texto.size() && texto.at(end) != QLatin1Char('\r') && texto.at(end) != QLatin1Char('\n'))
+            ++end;
+        lines << texto.mid(from, end - from);
+        if (end < texto.size() && texto.at(end) == QLatin1Char('\r') && end + 1 < texto.size()
+            && texto.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        from = end + 1;
     }
     return lines;
 }

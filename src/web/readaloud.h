@@ -4,14 +4,25 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
+
 namespace web {
 
 // A clipboard text that is a web address is neither read nor translated: only the exact prefix
 // "http://" counts, letter case included.
 bool esDireccionWeb(const QString &text);
 
-// The lines of an ANSI text file as they are read aloud, one speech each; a blank line is an
-// empty text and an empty file has none.
+// The clipboard's text, when it holds text of its own. A clipboard that holds only a list of
+// addresses or files (what a file manager's copy offers) holds no text, though the platform
+// would spell the list out as one.
+bool textoPortapapeles(const QMimeData *data, QString &text);
+
+// The text of a text file: a file that is valid UTF-8, with or without its byte-order mark, is
+// UTF-8 (almost every text file on Linux); any other is Windows-1252 ("ANSI").
+QString textoFichero(const QByteArray &bytes);
+
+// The lines of a text file as they are read aloud, one speech each; a blank line is an empty
+// text and an empty file has none.
 QStringList lineasFichero(const QByteArray &bytes);
 
 // The text of a text box as the character gets it: its lines joined by CR LF.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -78,14 +79,67 @@ TEST(ReportPage, TemplateAndTags)
     const QString page = informe(rows);
     const QStringList out = page.split(QStringLiteral("\r\n"));
     ASSERT_EQ(out.size(), 20);
-    EXPECT_EQ(s(out.at(7)), R"(<img border="0" src="file:////ruta con blancos/calend.bmp" width="209" height="185"><br>)");
+    EXPECT_EQ(s(out.at(7)), R"(<img border="0" src="file:///ruta%20con%20blancos/calend.bmp" width="209" height="185"><br>)");
     EXPECT_EQ(s(out.at(9)), ""); // TAGDIA: nothing between the two rules
     EXPECT_EQ(s(out.at(16)),
               " <tr><td>1</td><td>Dentista</td><td>03/02/25</td><td>10:30</td><td width=\"6%\">X</td></tr>"
-              "<tr><td>2</td><td>a < b & c</td><td>04/02/25</td><td>  :  </td><td width=\"6%\"> </td></tr>"
-              "<tr><td>3</td><td><b>negrita</b></td><td>05/02/25</td><td>08:00</td><td width=\"6%\">X</td></tr>");
+              "<tr><td>2</td><td>a &lt; b &amp; c</td><td>04/02/25</td><td>  :  </td><td width=\"6%\"> </td></tr>"
+              "<tr><td>3</td><td>&lt;b&gt;negrita&lt;/b&gt;</td><td>05/02/25</td><td>08:00</td><td width=\"6%\">X</td></tr>");
     EXPECT_FALSE(page.contains(QLatin1String("Terminada")));
     EXPECT_FALSE(page.contains(QLatin1String("Periodicidad")));
+}
+
+// Whatever a task holds prints as typed: no cell text can close the table, open a tag or run.
+TEST(ReportPage, EveryCellTextIsEscaped)
+{
+    struct Case
+    {
+        const char *cell;
+        const char *html;
+    };
+    const Case cases[] = {
+        {"Comprar <pan> & leche", "Comprar &lt;pan&gt; &amp; leche"},
+        {"fin</td></tr></table>", "fin&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"dijo \"s\u00ed\" y 'no'", "dijo &quot;s\u00ed&quot; y &#39;no&#39;"},
+        {"&amp; ya escrito", "&amp;amp; ya escrito"},
+    };
+    for (const Case &c : cases) {
+        const QString cell = QString::fromUtf8(c.cell);
+        for (int column = 0; column < 5; ++column) {
+            const QString row = report::etiquetaInforme(QStringLiteral("TAGLINEAS"), QString(), 2, [&](int col, int) {
+                return col == column ? cell : QString();
+            });
+            EXPECT_TRUE(row.contains(QString::fromUtf8(c.html))) << c.cell << " in column " << column << ": " << s(row);
+            EXPECT_EQ(row.count(QLatin1Char('<')), 12) << s(row); // the row's own tags only
+        }
+    }
+}
+
+// The picture's address is the file's address, whatever the program folder's name holds.
+TEST(ReportPage, PictureAddressOfAnyFolder)
+{
+    struct Case
+    {
+        const char *path;
+        const char *src;
+    };
+    const Case cases[] = {
+        {"/home/ana/velastrin/calend.bmp", "home/ana/velastrin/calend.bmp"},
+        {"/home/ana/Mis programas/calend.bmp", "home/ana/Mis%20programas/calend.bmp"},
+        {"/home/ana/v#2/calend.bmp", "home/ana/v%232/calend.bmp"},
+        {"/home/ana/100%/calend.bmp", "home/ana/100%25/calend.bmp"},
+        {"/home/ana/a&b \"c\"/calend.bmp", "home/ana/a&amp;b%20%22c%22/calend.bmp"},
+        {"/home/ana/a\u00f1o/calend.bmp", "home/ana/a%C3%B1o/calend.bmp"},
+    };
+    for (const Case &c : cases) {
+        const QString src = report::etiquetaInforme(QStringLiteral("TAGCALEND"), QString::fromUtf8(c.path), 0, {});
+        EXPECT_EQ(s(src), c.src) << c.path;
+        // Read back as the page reads it, the address names the file.
+        QString decoded = src;
+        decoded.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        EXPECT_EQ(s(QUrl(QStringLiteral("file:///") + decoded).toLocalFile()), c.path);
+    }
 }
 
 TEST(ReportPage, EmptyListGivesOneRowOfEmptyCells)

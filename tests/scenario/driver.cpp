@@ -33,6 +33,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -50,6 +52,10 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTableWidget>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 #include <QtEndian>
 
 #include <cstdio>
@@ -209,6 +215,8 @@ public:
 
     void run(const QString &rawStep)
     {
+        m_heldAtStep = m_held;
+        m_askedAtStep = platform::browser::EmbeddedWB::loadsAsked();
         const QString step = withPop3Server(rawStep);
         const QString line = step.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -237,7 +245,10 @@ public:
             return;
         }
         if (verb == QLatin1String("serve")) return serve();
+        if (verb == QLatin1String("unanswered")) return void(m_hold << unescape(rest).toUtf8());
+        if (verb == QLatin1String("folder")) return useFolder(unescape(rest));
         if (verb == QLatin1String("clipboard")) return copyToClipboard(unescape(rest));
+        if (verb == QLatin1String("copyfiles")) return copyFiles(rest);
         if (verb == QLatin1String("print")) return print(rest);
         if (!m_form)
             fail(QStringLiteral("'%1' needs the program started first").arg(verb));
@@ -262,6 +273,10 @@ public:
             return settle();
         }
         if (verb == QLatin1String("text")) return setText(name, unescape(arg));
+        if (verb == QLatin1String("longtext")) {
+            const int times = number(arg.section(QLatin1Char(' '), 0, 0));
+            return setText(name, unescape(arg.section(QLatin1Char(' '), 1)).repeated(times));
+        }
         if (verb == QLatin1String("check")) return setCheck(name, arg);
         if (verb == QLatin1String("choose")) return choose(name, number(arg));
         if (verb == QLatin1String("position")) return position(name, number(arg));
@@ -285,7 +300,7 @@ public:
         if (verb == QLatin1String("seed")) return seedCharacter(number(rest));
         if (verb == QLatin1String("choosetext")) return chooseText(name, unescape(arg));
         if (verb == QLatin1String("enter")) return enterAddress(name, unescape(arg));
-        if (verb == QLatin1String("select")) return selectAll(name);
+        if (verb == QLatin1String("select")) return selectAll(name, arg.isEmpty() ? -1 : number(arg));
         if (verb == QLatin1String("popup")) {
             Q_EMIT control<QMenu>(name, "menu")->aboutToShow();
             return settle();
@@ -1008,9 +1023,16 @@ private:
     {
         if (m_server)
             fail(QStringLiteral("already serving"));
-        m_server = std::make_unique<testsupport::HttpServer>([](const QByteArray &target) {
+        m_server = std::make_unique<testsupport::HttpServer>([this](const QByteArray &target) {
             const QString name = QString::fromUtf8(target).section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1);
             testsupport::HttpServer::Answer a;
+            for (const QByteArray &h : std::as_const(m_hold)) {
+                if (target.contains(h)) {
+                    ++m_held;
+                    a.hold = true;
+                    return a;
+                }
+            }
             QFile f(platform::programFile(name));
             if (!name.isEmpty() && !name.startsWith(QLatin1Char('.')) && f.open(QIODevice::ReadOnly))
                 a.body = f.readAll();
@@ -1041,6 +1063,29 @@ private:
         settle();
     }
 
+    // What a file manager's copy offers: the list of the files (or addresses) and no text.
+    void copyFiles(const QString &names)
+    {
+        QList<QUrl> urls;
+        for (const QString &n : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            urls << (n.contains(QStringLiteral("://")) ? QUrl(n) : QUrl::fromLocalFile(platform::programFile(n)));
+        auto *data = new QMimeData;
+        data->setUrls(urls);
+        QGuiApplication::clipboard()->setMimeData(data);
+        settle();
+    }
+
+    // A program folder of its own name inside the run's folder.
+    void useFolder(const QString &name)
+    {
+        if (m_form)
+            fail(QStringLiteral("the program folder is chosen before start"));
+        const QString path = QDir(platform::programFolder()).filePath(name);
+        if (!QDir().mkpath(path))
+            fail(QStringLiteral("cannot make the folder %1").arg(name));
+        platform::setProgramFolder(path);
+    }
+
     void enterAddress(const QString &name, const QString &text)
     {
         auto *box = control<platform::browser::IEAddress>(name, "address box");
@@ -1049,19 +1094,34 @@ private:
         settle();
     }
 
-    void selectAll(const QString &name)
+    void selectAll(const QString &name, int frame)
     {
         auto *wb = control<platform::browser::EmbeddedWB>(name, "browser");
-        wb->selectAll([] {});
+        wb->selectAll([] {}, frame);
         settle();
     }
 
+    // Waits until the browsers have finished, or until the server has left a request of this
+    // step unanswered: the page that waits for it stays loading, and later steps wait for the
+    // browsers again only once they ask for a page.
     void settleBrowsers()
     {
-        if (!platform::browser::EmbeddedWB::waitIdle(60000))
+        using platform::browser::EmbeddedWB;
+        const auto waiting = [this] {
+            return EmbeddedWB::pendingWork() > 0 && m_held == m_heldAtStep
+                   && !(m_waitsForHeld && EmbeddedWB::loadsAsked() == m_askedAtStep);
+        };
+        const QDeadlineTimer deadline(60000);
+        while (waiting()) {
+            if (deadline.hasExpired())
+                fail(QStringLiteral("a browser never finished its page"));
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        }
+        if (EmbeddedWB::pendingWork() == 0 && !EmbeddedWB::waitIdle(60000))
             fail(QStringLiteral("a browser never finished its page"));
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_waitsForHeld = EmbeddedWB::pendingWork() > 0;
     }
 
     // WINDOW.NAME: a control of another window, such as Report.Memo1.
@@ -1122,6 +1182,8 @@ private:
                          m_report->windowFlags() & Qt::WindowStaysOnTopHint ? QStringLiteral(", on top") : QString()));
             return true;
         }
+        if (what.startsWith(QLatin1String("pictures ")))
+            return printPictures(what.mid(9).trimmed()), true;
         auto *wb = qobject_cast<platform::browser::EmbeddedWB *>(find(what));
         if (!wb)
             return false;
@@ -1131,7 +1193,39 @@ private:
         return true;
     }
 
+    // The pictures of a browser's page: the address each asks for and whether it shows.
+    void printPictures(const QString &name)
+    {
+        auto *wb = control<platform::browser::EmbeddedWB>(name, "browser");
+        static const QString kScript = QStringLiteral(
+            "Array.from(document.images).map(function(i) { return i.getAttribute('src') + '|' +"
+            " (i.complete && i.naturalWidth > 0 ? 'shown ' + i.naturalWidth + ' x ' + i.naturalHeight : 'not shown'); })");
+        QEventLoop loop;
+        QStringList pictures;
+        bool got = false;
+        wb->view()->page()->runJavaScript(kScript, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+            pictures = v.toStringList();
+            got = true;
+            loop.quit();
+        });
+        if (!got) {
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!got)
+            fail(QStringLiteral("'%1' never told its pictures").arg(name));
+        if (pictures.isEmpty())
+            out(QStringLiteral("%1 pictures: none").arg(name));
+        for (const QString &p : pictures)
+            out(QStringLiteral("%1 picture: %2").arg(name, served(p)));
+    }
+
     ScriptUi m_ui;
+    QList<QByteArray> m_hold; // requests holding one of these are left unanswered
+    int m_held = 0;           // requests left unanswered so far
+    int m_heldAtStep = 0;     // ... when the step began
+    int m_askedAtStep = 0;    // loads the browsers were asked for when the step began
+    bool m_waitsForHeld = false; // a page is left waiting for an unanswered request
     std::vector<QString> m_menus;
     std::unique_ptr<testsupport::HttpServer> m_server;
     std::unique_ptr<TForm1> m_form;

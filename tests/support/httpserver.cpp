@@ -35,6 +35,8 @@ void HttpServer::serve(QTcpSocket *socket)
     m_targets << target;
     Q_EMIT requested(target);
     Answer a = m_handler ? m_handler(target) : Answer{};
+    if (a.hold)
+        return;
     if (a.body.isEmpty() && a.status == 200)
         a.status = 404;
     const QByteArray reason = a.status == 200 ? "OK" : "Not Found";

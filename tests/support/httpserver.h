@@ -10,8 +10,9 @@
 namespace testsupport {
 
 // A small web server on 127.0.0.1 for tests: every GET is answered by the handler with a page
-// (status 200, HTML in UTF-8) or, for an empty answer, status 404. Each request's target (path
-// and query, as it came) is kept.
+// (status 200, HTML in UTF-8) or, for an empty answer, status 404; a held answer is never sent,
+// the connection staying open as a server that does not answer keeps it. Each request's target
+// (path and query, as it came) is kept.
 class HttpServer : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html; charset=utf-8";
+        bool hold = false;
     };
     using Handler = std::function<Answer(const QByteArray &target)>;
 

@@ -14,6 +14,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -23,18 +24,36 @@ namespace platform::browser {
 namespace {
 
 int g_pending = 0;
+int g_asked = 0;
 
 // How long the browser itself waits for the engine (a blank page, a body text) before it goes on.
 constexpr int kEngineWaitMs = 30000;
 
+// The engine ignores an address longer than this without a word: nothing loads, no event comes.
+constexpr qsizetype kMaxAddress = 2 * 1024 * 1024;
+
+// The engine's own pages (no network, a page not found) are read aloud by a Spanish voice.
+const QByteArray kEngineLanguage = "es";
+
 const QString kScriptBody = QStringLiteral("(document.body ? document.body.innerText : '')");
-const QString kScriptSelection = QStringLiteral("(window.getSelection ? window.getSelection().toString() : '')");
-const QString kScriptSelectAll = QStringLiteral("(document.execCommand('selectAll'), '')");
 
 EmbeddedWB::PreviewShower &previewShower()
 {
     static EmbeddedWB::PreviewShower shower = [](EmbeddedWB &, QPrintPreviewDialog &dialog) { dialog.exec(); };
     return shower;
+}
+
+// What the engine is told once, before it starts: the language of its own pages and of the
+// pages it asks for.
+void setUpEngine()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--lang="))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --lang=" + kEngineLanguage).trimmed());
 }
 
 } // namespace
@@ -85,15 +104,17 @@ QWebEngineView *EmbeddedWB::view()
 {
     if (m_view)
         return m_view;
+    setUpEngine();
     m_view = new View(this);
+    m_view->page()->profile()->setHttpAcceptLanguage(QString::fromLatin1(kEngineLanguage));
     connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
         bool cancel = false;
         Q_EMIT NewWindow2(cancel);
         if (cancel)
             return;
         // The engine ignores a new address while the page that asks is loading: the new page
-        // goes once that one has finished.
-        asked();
+        // goes once that one has finished, and the browser stays loading until then.
+        started();
         m_nuevaVentana = request.requestedUrl();
     });
     m_view->setObjectName(objectName() + QStringLiteral("View"));
@@ -118,7 +139,12 @@ QWebEngineView *EmbeddedWB::view()
         case QWebEngineLoadingInfo::LoadFailedStatus:
             finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
             if (!m_nuevaVentana.isEmpty())
-                QTimer::singleShot(0, this, [this, url = std::exchange(m_nuevaVentana, QUrl())] { m_view->setUrl(url); });
+                QTimer::singleShot(0, this, [this] {
+                    if (m_nuevaVentana.isEmpty())
+                        return; // stopped meanwhile
+                    asked();
+                    m_view->setUrl(std::exchange(m_nuevaVentana, QUrl()));
+                });
             break;
         }
     });
@@ -138,9 +164,13 @@ void EmbeddedWB::resizeEvent(QResizeEvent *event)
 // A load counts as pending from the call that starts it, before the engine says so; the
 // browser is complete again once the engine has started the last load asked for and finished
 // it. A page that finishes after a newer address was asked for leaves the browser loading.
+// A load asked for while another still runs replaces it without a start of its own: the next
+// finish is then its own.
 void EmbeddedWB::asked()
 {
-    m_asked = m_started + 1;
+    ++g_asked;
+    const bool replaces = m_view && m_view->page()->isLoading();
+    m_asked = replaces ? m_started : m_started + 1;
     started();
 }
 
@@ -155,7 +185,7 @@ void EmbeddedWB::started()
 
 void EmbeddedWB::finished(bool)
 {
-    if (m_started >= m_asked) {
+    if (m_started >= m_asked && m_nuevaVentana.isEmpty()) {
         if (m_loading) {
             m_loading = false;
             --g_pending;
@@ -178,6 +208,11 @@ void EmbeddedWB::Navigate(const QUrl &url)
 {
     if (!url.isValid())
         throw platform::Error(QStringLiteral("Dirección no válida: %1").arg(url.toString()));
+    const qsizetype length = url.toEncoded().size();
+    if (length > kMaxAddress)
+        throw platform::Error(QStringLiteral("La dirección es demasiado larga para el navegador: %1 caracteres (el máximo es %2)")
+                                  .arg(length)
+                                  .arg(kMaxAddress));
     view();
     asked();
     m_view->setUrl(url);
@@ -189,10 +224,14 @@ void EmbeddedWB::Stop()
         return;
     m_view->stop();
     m_asked = m_started;
+    m_nuevaVentana.clear();
     if (m_loading) {
         m_loading = false;
         --g_pending;
     }
+    // What has arrived is the page: nothing loads any more.
+    if (hasDocument())
+        m_readyState = READYSTATE_COMPLETE;
 }
 
 void EmbeddedWB::GoBack()
@@ -236,6 +275,26 @@ void EmbeddedWB::runWork(const QString &script, std::function<void(const QVarian
         --g_pending;
         done(v);
     });
+}
+
+void EmbeddedWB::waitFor(const std::function<void(QObject *wait, const std::function<void()> &finish)> &hook,
+                         std::function<void()> done)
+{
+    ++m_pendingScripts;
+    ++g_pending;
+    auto *wait = new QObject(this);
+    const std::function<void()> finish = [this, wait, done] {
+        if (wait->property("done").toBool())
+            return;
+        wait->setProperty("done", true);
+        wait->deleteLater();
+        --m_pendingScripts;
+        --g_pending;
+        if (done)
+            done();
+    };
+    hook(wait, finish);
+    QTimer::singleShot(kEngineWaitMs, wait, finish);
 }
 
 void EmbeddedWB::bodyText(std::function<void(const QString &)> done)
@@ -284,27 +343,39 @@ void EmbeddedWB::LoadFromStrings(const QStringList &lines, const QUrl &base)
 
 void EmbeddedWB::CopySelection(std::function<void()> done)
 {
-    if (!hasDocument()) {
+    // The engine's own copy command copies from whichever frame holds the selection; it tells
+    // nothing when it is done, so the clipboard's change is the sign.
+    if (!hasDocument() || !m_view->page()->hasSelection()) {
         if (done)
             done();
         return;
     }
-    runWork(kScriptSelection, [done](const QVariant &v) {
-        const QString text = v.toString();
-        if (!text.isEmpty())
-            QGuiApplication::clipboard()->setText(text);
-        if (done)
-            done();
-    });
+    waitFor([](QObject *wait, const std::function<void()> &finish) {
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, wait, finish);
+    }, done);
+    m_view->page()->triggerAction(QWebEnginePage::Copy);
 }
 
-void EmbeddedWB::selectAll(std::function<void()> done)
+void EmbeddedWB::selectAll(std::function<void()> done, int frame)
 {
     if (!hasDocument()) {
         done();
         return;
     }
-    runWork(kScriptSelectAll, [done](const QVariant &) { done(); });
+    const QString target = frame < 0 ? QStringLiteral("window") : QStringLiteral("frames[%1]").arg(frame);
+    const QString script = QStringLiteral("(function(w){ if (!w) return 0; w.focus(); w.document.execCommand('selectAll');"
+                                          " return String(w.getSelection()).length; })(%1)")
+                               .arg(target);
+    runWork(script, [this, done](const QVariant &selected) {
+        if (selected.toInt() == 0 || m_view->page()->hasSelection()) {
+            done();
+            return;
+        }
+        // The engine hears of the selection a moment after the page has made it.
+        waitFor([this](QObject *wait, const std::function<void()> &finish) {
+            connect(m_view->page(), &QWebEnginePage::selectionChanged, wait, finish);
+        }, done);
+    });
 }
 
 bool EmbeddedWB::printTo(QPrinter *printer)
@@ -337,6 +408,11 @@ void EmbeddedWB::setPreviewShower(PreviewShower shower)
 int EmbeddedWB::pendingWork()
 {
     return g_pending;
+}
+
+int EmbeddedWB::loadsAsked()
+{
+    return g_asked;
 }
 
 bool EmbeddedWB::waitIdle(int timeoutMs)

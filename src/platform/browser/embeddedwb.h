@@ -12,7 +12,8 @@ class QWebEngineView;
 
 namespace platform::browser {
 
-// The ready states a browser reports; 4 once the page and everything in it has loaded.
+// The ready states a browser reports; 4 once the page and everything in it has loaded, or
+// once its loading was stopped.
 enum ReadyState {
     READYSTATE_UNINITIALIZED = 0,
     READYSTATE_LOADING = 1,
@@ -60,11 +61,14 @@ public:
     // is where relative addresses and local pictures of the document are looked for.
     void LoadFromStrings(const QStringList &lines, const QUrl &base = QUrl());
 
-    // The copy command: the selected text goes to the clipboard; with nothing selected, or no
-    // document, the clipboard is left as it is. `done` runs once the clipboard holds the copy.
+    // The copy command: the selection goes to the clipboard, from the page or from the frame
+    // inside it that holds it; with nothing selected, or no document, the clipboard is left as
+    // it is. `done` runs once the clipboard holds the copy.
     void CopySelection(std::function<void()> done = {});
-    // Selects the whole document (what Ctrl+A does), calling `done` when the selection is made.
-    void selectAll(std::function<void()> done);
+    // Selects the whole document (what a click in it and Ctrl+A do), or with `frame` the whole
+    // document of that frame of the page (from 0, in the page's order), calling `done` when
+    // the browser knows of the selection.
+    void selectAll(std::function<void()> done, int frame = -1);
 
     // The print preview of the document, printing from there.
     void printPreview();
@@ -76,6 +80,8 @@ public:
 
     // Loads and body-text requests of every browser not yet answered: a test waits for 0.
     static int pendingWork();
+    // Loads the browsers were asked for so far: a test tells whether a step asked for one.
+    static int loadsAsked();
     // Handles window messages until no browser has work pending; false when that takes longer
     // than the timeout.
     static bool waitIdle(int timeoutMs);
@@ -101,6 +107,9 @@ private:
     void finished(bool ok);
     void waitForBlank();
     void runWork(const QString &script, std::function<void(const QVariant &)> done);
+    // Pending work until `hook` has the engine call `finish` (or the engine's wait runs out).
+    void waitFor(const std::function<void(QObject *wait, const std::function<void()> &finish)> &hook,
+                 std::function<void()> done);
 
     View *m_view = nullptr;
     int m_readyState = READYSTATE_UNINITIALIZED;

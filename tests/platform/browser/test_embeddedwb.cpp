@@ -45,6 +45,13 @@ HttpServer::Answer sitio(const QByteArray &target)
         return {200, pagina("<p>primera</p><script>window.open('/segunda')</script>")};
     if (target == "/segunda")
         return {200, pagina("<p>segunda</p>")};
+    if (target == "/marcos")
+        return {200, pagina("<p>arriba</p><iframe src=\"/segunda\"></iframe>")};
+    if (target.startsWith("/lento")) {
+        HttpServer::Answer held;
+        held.hold = true;
+        return held;
+    }
     return {404, {}};
 }
 
@@ -147,6 +154,98 @@ TEST(EmbeddedWB, BackForwardAndTheirFailures)
     EXPECT_THROW(wb.GoForward(), platform::Error);
     wb.Refresh();
     ASSERT_TRUE(completa(wb, spy, 5));
+}
+
+// Waits until the server has been asked for a target.
+bool pedido(HttpServer &server, const QByteArray &target)
+{
+    QSignalSpy requested(&server, &HttpServer::requested);
+    while (!server.targets().contains(target))
+        if (!requested.wait(kWaitMs))
+            return false;
+    return true;
+}
+
+// Whatever ends a load that is still running (a new address, going back or forward, Stop),
+// the browser comes back to complete, with the page that the last of them left; a load that
+// was never answered leaves no page in the history.
+TEST(EmbeddedWB, EveryWayOfLeavingALoadCompletes)
+{
+    HttpServer server(sitio);
+    EmbeddedWB wb;
+    QSignalSpy spy(&wb, &EmbeddedWB::DocumentComplete);
+    wb.Navigate(server.address() + "/hola");
+    ASSERT_TRUE(completa(wb, spy, 1));
+    wb.Navigate(server.address() + "/segunda");
+    ASSERT_TRUE(completa(wb, spy, 2));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> leave;
+        const char *body; // empty: Stop, which completes no document
+    };
+    const Case cases[] = {
+        {"navigate", [&] { wb.Navigate(server.address() + "/hola"); }, "Hola mundo"},
+        {"back", [&] { wb.GoBack(); }, "segunda"},
+        {"forward", [&] { wb.GoForward(); }, "Hola mundo"},
+        {"stop", [&] { wb.Stop(); }, ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QByteArray lento = "/lento" + QByteArray::number(++n);
+        wb.Navigate(server.address() + QString::fromLatin1(lento));
+        ASSERT_TRUE(pedido(server, lento)) << c.name;
+        EXPECT_EQ(wb.ReadyState(), platform::browser::READYSTATE_LOADING) << c.name;
+        const int before = int(spy.count());
+        c.leave();
+        if (*c.body) {
+            ASSERT_TRUE(completa(wb, spy, before + 1)) << c.name;
+            EXPECT_EQ(wb.bodyTextWait(), QString::fromUtf8(c.body)) << c.name;
+        } else {
+            EXPECT_EQ(EmbeddedWB::pendingWork(), 0) << c.name;
+            EXPECT_EQ(wb.ReadyState(), platform::browser::READYSTATE_COMPLETE) << c.name;
+        }
+    }
+}
+
+TEST(EmbeddedWB, AnAddressTooLongForTheEngineIsRefused)
+{
+    EmbeddedWB wb;
+    const QString largo = QStringLiteral("http://127.0.0.1:1/?t=") + QString(2 * 1024 * 1024, QLatin1Char('a'));
+    EXPECT_THROW(wb.Navigate(QUrl(largo)), platform::Error);
+    EXPECT_EQ(wb.ReadyState(), platform::browser::READYSTATE_UNINITIALIZED);
+    EXPECT_EQ(EmbeddedWB::pendingWork(), 0);
+}
+
+// The engine's own pages speak the assistant's language.
+TEST(EmbeddedWB, TheEnginesOwnPagesAreInSpanish)
+{
+    HttpServer server(sitio);
+    EmbeddedWB wb;
+    QSignalSpy spy(&wb, &EmbeddedWB::DocumentComplete);
+    wb.Navigate(server.address() + "/no-existe");
+    ASSERT_TRUE(completa(wb, spy));
+    EXPECT_TRUE(wb.bodyTextWait().contains(QStringLiteral("No se puede encontrar esta página"))) << wb.bodyTextWait().toStdString();
+}
+
+TEST(EmbeddedWB, CopyTakesTheSelectionOfAFrame)
+{
+    HttpServer server(sitio);
+    EmbeddedWB wb;
+    QSignalSpy spy(&wb, &EmbeddedWB::DocumentComplete);
+    wb.Navigate(server.address() + "/marcos");
+    ASSERT_TRUE(completa(wb, spy));
+    QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+    bool selected = false;
+    wb.selectAll([&] { selected = true; }, 0);
+    ASSERT_TRUE(EmbeddedWB::waitIdle(kWaitMs));
+    ASSERT_TRUE(selected);
+    bool copied = false;
+    wb.CopySelection([&] { copied = true; });
+    ASSERT_TRUE(EmbeddedWB::waitIdle(kWaitMs));
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("segunda"));
 }
 
 TEST(EmbeddedWB, CopyPutsTheSelectionOnTheClipboard)
