@@ -109,6 +109,7 @@ public:
     void Button13Click(); // "&OK"
     void Button25Click(); // "&Cancel"
     void Button17Click(); // "&Borrar "
+    void dejarNuevaTarea(); // leaves the new-task state, storing nothing
     void Button16Click();
     void Button42Click();
     void Button46Click();

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 namespace platform {
 
@@ -20,6 +21,21 @@ StringGrid::StringGrid(int columns, QWidget *parent)
     connect(this, &QTableWidget::cellPressed, this, [this](int row, int column) {
         if (row > 0)
             Q_EMIT cellChosen(column, row);
+    });
+    // The title row is never current: a key or a click that would reach it leaves the row where
+    // it was (this runs before any other listener, which then sees row 0 and ignores it).
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int previousColumn) {
+        if (row == 0 && previousRow > 0) {
+            const QSignalBlocker quiet(this);
+            setCurrentCell(previousRow, previousColumn);
+        }
+    });
+    // Nor can the title row be dragged, or another row dragged above it.
+    connect(verticalHeader(), &QHeaderView::sectionMoved, this, [this](int logical, int oldVisual, int newVisual) {
+        if (logical == 0 || newVisual == 0) {
+            const QSignalBlocker quiet(verticalHeader());
+            verticalHeader()->moveSection(newVisual, oldVisual);
+        }
     });
     styleTitles();
 }
@@ -71,6 +87,13 @@ void StringGrid::clearRow(int row)
 {
     for (int c = 0; c < columnCount(); ++c)
         setCell(c, row, QString());
+}
+
+void StringGrid::forgetCurrentRow()
+{
+    const QSignalBlocker quiet(this);
+    setCurrentCell(-1, -1);
+    clearSelection();
 }
 
 void StringGrid::fitColumn(int column, int minimum)

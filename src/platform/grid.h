@@ -20,6 +20,8 @@ public:
     int rowTotal() const { return rowCount(); }
     void setDefaultRowHeight(int pixels);
     void clearRow(int row);
+    // No row current or selected, and nobody told: the rows are about to be filled anew.
+    void forgetCurrentRow();
     // Lets the user drag a row to another place by its handle at the left.
     void setRowsMovable(bool movable);
     // Fits a column to its widest text, at least `minimum` pixels.
