@@ -43,11 +43,10 @@ bool horaCompleta(const QString &hora)
 QString sinSitioEnFichero(const QString &text)
 {
     QString fuera;
-    for (QChar c : text) {
-        if (c.isSurrogate() || platform::fromAnsi(platform::toAnsi(QString(c))) != QString(c)) {
-            if (!fuera.contains(c))
-                fuera += c;
-        }
+    for (const char32_t codigo : text.toUcs4()) {
+        const QString c = QString::fromUcs4(&codigo, 1);
+        if (platform::fromAnsi(platform::toAnsi(c)) != c && !fuera.contains(c))
+            fuera += c;
     }
     return fuera;
 }
@@ -191,7 +190,7 @@ void TForm1::Button13Click()
     const QString hora = agenda::sinSaltos(MaskEdit1->maskedText());
     if (!horaCompleta(hora)) {
         platform::Ui::current().showMessage(
-            QString::fromUtf8("La hora \"%1\" está a medias: escríbela entera (por ejemplo 09:30) o déjala vacía.")
+            QString::fromUtf8("La hora \"%1\" no es válida: escríbela entera como hh:mm (por ejemplo 09:30) o déjala vacía.")
                 .arg(hora));
         return;
     }

@@ -39,6 +39,7 @@ class IEAddress;
 } // namespace platform::browser
 
 namespace platform {
+class ConvertError;
 class SessionWatcher;
 class MaskEdit;
 class RadioGroup;
@@ -411,6 +412,7 @@ private:
     void descargarPersonaje();
     void listarPersonajes();
     void agendaSoloLectura();
+    QString tareaSinOrden(const platform::ConvertError &e) const;
 
     QStringList m_lineasMemo;
     QDateTime m_ultimoMinuto;          // the last minute the tick saw, whole; none at start
