@@ -233,8 +233,10 @@ void TForm1::Button25Click()
 void TForm1::Button17Click()
 {
     // A new task not yet stored is only dropped; no stored task goes with it.
-    if (m_nuevaAbierta)
-        return dejarNuevaTarea();
+    if (m_nuevaAbierta) {
+        dejarNuevaTarea();
+        return;
+    }
     if (tareaactual <= 0 || numtareas <= 0)
         return;
     if (!m_tareaElegida || tareaactual > numtareas) {
