@@ -152,9 +152,8 @@ void TForm1::buildLayout()
         platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
     });
     // The editor's task is the row the user sees current, however the row was reached.
-    connect(Stringgrid2, &QTableWidget::currentCellChanged, this, [this](int row, int column, int previousRow, int) {
-        if (row > 0 && row != previousRow)
-            platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
+    connect(Stringgrid2, &platform::StringGrid::currentRowMoved, this, [this](int column, int row) {
+        platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
     });
 
     buildCalendars();

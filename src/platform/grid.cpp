@@ -24,10 +24,12 @@ StringGrid::StringGrid(int columns, QWidget *parent)
     });
     // The title row is never current: a key or a click that would reach it leaves the row where
     // it was (this runs before any other listener, which then sees row 0 and ignores it).
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int previousColumn) {
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int previousRow, int previousColumn) {
         if (row == 0 && previousRow > 0) {
             const QSignalBlocker quiet(this);
             setCurrentCell(previousRow, previousColumn);
+        } else if (row > 0 && row != previousRow && !m_pressing) {
+            Q_EMIT currentRowMoved(column, row);
         }
     });
     // Nor can the title row be dragged, or another row dragged above it.
@@ -87,6 +89,14 @@ void StringGrid::clearRow(int row)
 {
     for (int c = 0; c < columnCount(); ++c)
         setCell(c, row, QString());
+}
+
+void StringGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The press moves the current row and then reports itself as cellChosen: once, not twice.
+    m_pressing = true;
+    QTableWidget::mousePressEvent(event);
+    m_pressing = false;
 }
 
 void StringGrid::forgetCurrentRow()

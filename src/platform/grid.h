@@ -30,9 +30,17 @@ public:
 Q_SIGNALS:
     // The user chose a cell of a row below the titles.
     void cellChosen(int column, int row);
+    // The current row moved to a row below the titles by any other way than a press on a cell
+    // (the keys, a row's handle); a press on a cell gives cellChosen instead.
+    void currentRowMoved(int column, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void styleTitles();
+
+    bool m_pressing = false;
 };
 
 } // namespace platform

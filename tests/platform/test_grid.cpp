@@ -71,3 +71,20 @@ TEST(StringGrid, TheTitleRowIsNeverCurrent)
     EXPECT_EQ(g.grid.currentRow(), -1);
     EXPECT_TRUE(g.grid.selectedItems().isEmpty());
 }
+
+TEST(StringGrid, EveryWayToARowReportsItOnce)
+{
+    ShownGrid g;
+    QSignalSpy pressed(&g.grid, &platform::StringGrid::cellChosen);
+    QSignalSpy moved(&g.grid, &platform::StringGrid::currentRowMoved);
+    QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, g.grid.visualRect(g.grid.model()->index(2, 0)).center());
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed.at(0).at(1).toInt(), 2);
+    EXPECT_TRUE(moved.isEmpty()) << "a press on a cell is reported as the press only";
+    QTest::keyClick(&g.grid, Qt::Key_Down);
+    QTest::mouseClick(g.grid.verticalHeader()->viewport(), Qt::LeftButton, {}, g.handle(1));
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(moved.at(1).at(1).toInt(), 1);
+    EXPECT_EQ(pressed.size(), 1);
+}

@@ -642,8 +642,11 @@ private:
         requireUsable(g, name);
         if (row < 1 || row >= g->rowTotal())
             fail(QStringLiteral("'%1' has no row %2").arg(name).arg(row));
-        g->selectRow(row);
-        Q_EMIT g->cellChosen(0, row);
+        // A press on the row's first shown cell after the number, as the mouse gives it.
+        g->scrollTo(g->model()->index(row, 1));
+        const QPoint at = g->visualRect(g->model()->index(row, 1)).center();
+        sendMouse(g->viewport(), QEvent::MouseButtonPress, at);
+        sendMouse(g->viewport(), QEvent::MouseButtonRelease, at);
         settle();
     }
 
