@@ -2,6 +2,8 @@
 #include "app/mainwindow.h"
 
 #include "app/formwidgets.h"
+#include "agenda/tasks.h"
+#include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/grid.h"
@@ -14,12 +16,40 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 const char *const kPeriodos[5] = {"Eventual/Pendiente", "Diaria", "Semanal", "Mensual", "Anual"};
 const char kLetras[5] = {'E', 'D', 'S', 'M', 'A'};
 
 const QString kEligeTarea = QStringLiteral("Elige primero una tarea de la lista.");
+
+// The time field with no figure in it.
+bool horaVacia(const QString &hora)
+{
+    const QString t = hora.trimmed();
+    return t.isEmpty() || t == QLatin1String(":");
+}
+
+// A time is the empty mask or a whole hh:mm: anything between would stop the next load's sort.
+bool horaCompleta(const QString &hora)
+{
+    static const QRegularExpression hhmm(QStringLiteral("^\\d\\d:\\d\\d$"));
+    QTime t;
+    return horaVacia(hora) || (hhmm.match(hora).hasMatch() && platform::tryStrToTime(hora, t));
+}
+
+// The characters of a text that the task file's code page cannot hold, each once.
+QString sinSitioEnFichero(const QString &text)
+{
+    QString fuera;
+    for (const char32_t codigo : text.toUcs4()) {
+        const QString c = QString::fromUcs4(&codigo, 1);
+        if (platform::fromAnsi(platform::toAnsi(c)) != c && !fuera.contains(c))
+            fuera += c;
+    }
+    return fuera;
+}
 
 // The list's position, or -1 when its text was typed over or nothing was ever picked.
 int periodoElegido(const QComboBox *combo)
@@ -91,6 +121,7 @@ void TForm1::Stringgrid2SelectCell(int, int row)
 {
     if (row <= 0)
         return;
+    dejarNuevaTarea();
     tareaactual = Stringgrid2->cell(0, row).toInt();
     m_tareaElegida = tareaactual > 0;
     Edit4->setText(Stringgrid2->cell(1, row));
@@ -124,31 +155,62 @@ void TForm1::Button11Click()
     DateTimePicker1->setDate(platform::Clock::today());
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
-    numtareas = numtareas + 1;
-    tareaactual = numtareas;
-    m_tareaElegida = true;
+    // The next slot is only offered: "&OK" counts it, every other way out leaves it uncounted,
+    // so no empty or stale slot ever becomes a task the user did not store.
+    tareaactual = numtareas + 1;
+    m_tareaElegida = false;
     m_nuevaAbierta = true;
+    Edit4->setFocus();
+}
+
+void TForm1::dejarNuevaTarea()
+{
+    if (!m_nuevaAbierta)
+        return;
+    m_nuevaAbierta = false;
+    activar(false);
+    tareaactual = 0;
+    m_tareaElegida = false;
 }
 
 void TForm1::Button12Click()
 {
+    dejarNuevaTarea();
     activar(true);
-    m_nuevaAbierta = false;
     Edit4->setFocus();
 }
 
 void TForm1::Button13Click()
 {
-    if (!m_tareaElegida || tareaactual < 1 || tareaactual > numtareas || tareaactual > agenda::kMaxTareas) {
+    const bool nueva = m_nuevaAbierta && numtareas < agenda::kMaxTareas;
+    if (!nueva && (!m_tareaElegida || tareaactual < 1 || tareaactual > numtareas || tareaactual > agenda::kMaxTareas)) {
         platform::Ui::current().showMessage(kEligeTarea);
         return;
     }
+    const QString hora = agenda::sinSaltos(MaskEdit1->maskedText());
+    if (!horaCompleta(hora)) {
+        platform::Ui::current().showMessage(
+            QString::fromUtf8("La hora \"%1\" no es válida: escríbela entera como hh:mm (por ejemplo 09:30) o déjala vacía.")
+                .arg(hora));
+        return;
+    }
+    const QString tarea = agenda::sinSaltos(Edit4->text());
+    if (const QString fuera = sinSitioEnFichero(tarea); !fuera.isEmpty()) {
+        platform::Ui::current().showMessage(
+            QString::fromUtf8("El fichero de tareas no admite los caracteres \"%1\": se guardarán como \"?\".")
+                .arg(fuera));
+    }
+    if (nueva) {
+        numtareas = numtareas + 1;
+        tareaactual = numtareas;
+        // A slot used before still holds a deleted task: none of its texts may come back.
+        tabla.tareas[tareaactual] = agenda::Taviso{};
+    }
     anima(QStringLiteral("Write"));
     agenda::Taviso &t = tabla.tareas[tareaactual];
-    t.Tarea = Edit4->text();
+    t.Tarea = tarea;
     t.Fecha = platform::dateToStr(DateTimePicker1->date());
-    const QString hora = MaskEdit1->maskedText();
-    t.Hora = hora.isEmpty() ? agenda::kSinHora : hora;
+    t.Hora = horaVacia(hora) ? agenda::kSinHora : hora;
     t.Avisar = CheckBox1->isChecked() ? agenda::kMarca : QStringLiteral(" ");
     t.Terminada = CheckBox2->isChecked() ? agenda::kMarca : QStringLiteral(" ");
     const int periodo = periodoElegido(ComboBox4);
@@ -164,18 +226,17 @@ void TForm1::Button13Click()
 
 void TForm1::Button25Click()
 {
+    dejarNuevaTarea();
     activar(false);
-    if (m_nuevaAbierta && tareaactual == numtareas) {
-        // The slot counted by "&Nueva Tarea" goes back: no empty or stale task is left behind.
-        numtareas = numtareas - 1;
-        tareaactual = 0;
-        m_tareaElegida = false;
-    }
-    m_nuevaAbierta = false;
 }
 
 void TForm1::Button17Click()
 {
+    // A new task not yet stored is only dropped; no stored task goes with it.
+    if (m_nuevaAbierta) {
+        dejarNuevaTarea();
+        return;
+    }
     if (tareaactual <= 0 || numtareas <= 0)
         return;
     if (!m_tareaElegida || tareaactual > numtareas) {

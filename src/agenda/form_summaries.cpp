@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 QStringList lineas(const TForm1 &form, int n)
@@ -93,6 +94,7 @@ void TForm1::Button45Click()
         return;
     // The search lists into the grid and the memo without changing the view, the current task,
     // the editor or the task file.
+    Stringgrid2->forgetCurrentRow();
     Stringgrid2->setRowTotal(2);
     Stringgrid2->clearRow(1);
     Memo2->clear();
@@ -106,6 +108,8 @@ void TForm1::Button45Click()
         Label12->setText(QStringLiteral("Tareas Buscadas"));
         Label11->setText(Label12->text());
     }
+    Memo2->moveCursor(QTextCursor::Start);
+    Memo2->horizontalScrollBar()->setValue(0);
     const int encontradas = row - 1;
     if (encontradas >= 1) {
         Hablar(QStringLiteral("Encontradas ") + QString::number(encontradas) + QStringLiteral(" tareas"), QString());

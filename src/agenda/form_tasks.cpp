@@ -25,7 +25,18 @@ void TForm1::cargardatos()
                         .arg(agenda::kMaxTareas));
             }
         }
-        ordenar();
+        const agenda::TaskTable enOrdenDelFichero = tabla;
+        try {
+            ordenar();
+        } catch (const platform::ConvertError &e) {
+            if (m_cargaEntera)
+                throw; // sorted whole: the list after it failed
+            // Read whole, only not sortable: nothing is lost by keeping the file's order and
+            // saving as usual, and the user can mend the task in the editor.
+            tabla = enOrdenDelFichero;
+            m_cargaEntera = true;
+            platform::ErrorReport::show(tareaSinOrden(e));
+        }
     } catch (const platform::Error &) {
         if (!m_cargaEntera)
             agendaSoloLectura();
@@ -33,6 +44,30 @@ void TForm1::cargardatos()
     }
     lista(platform::Clock::today());
     marcacalendarios();
+}
+
+QString TForm1::tareaSinOrden(const platform::ConvertError &e) const
+{
+    auto mensaje = [](int i, const QString &tarea, const QString &campo, const QString &texto) {
+        return QString::fromUtf8("La tarea %1 (\"%2\") tiene %3 \"%4\", que no es válida: las tareas quedan en el orden "
+                                 "del fichero hasta que la corrijas.")
+            .arg(i)
+            .arg(tarea, campo, texto);
+    };
+    // The sort converts every date, and a time where two dates are alike: the first of those
+    // in file order is the one it stopped on.
+    QDate fecha;
+    for (int i = 1; i <= numtareas; ++i) {
+        if (!platform::tryStrToDate(tabla.tareas[i].Fecha, fecha))
+            return mensaje(i, tabla.tareas[i].Tarea, QStringLiteral("la fecha"), tabla.tareas[i].Fecha);
+    }
+    QTime hora;
+    for (int i = 1; i <= numtareas; ++i) {
+        const QString &h = tabla.tareas[i].Hora;
+        if (h != agenda::kSinHora && !h.isEmpty() && !platform::tryStrToTime(h, hora))
+            return mensaje(i, tabla.tareas[i].Tarea, QStringLiteral("la hora"), h);
+    }
+    return e.message();
 }
 
 void TForm1::GuardarDatos(const QString &path)

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace {
 constexpr int kAltoFila = 20;
@@ -40,6 +41,8 @@ int TForm1::lista(const QDate &x)
     m_lineasMemo.clear();
     Label12->setText(tituloLista(x));
     Label11->setText(Label12->text());
+    // The rows are filled anew: no row stays highlighted for a task it no longer shows.
+    Stringgrid2->forgetCurrentRow();
     Stringgrid2->setRowTotal(2);
     Stringgrid2->setDefaultRowHeight(kAltoFila);
     Stringgrid2->clearRow(1);
@@ -81,6 +84,9 @@ int TForm1::lista(const QDate &x)
             tareaactual = i;
         }
     }
+    // A line wider than the memo must not leave the view scrolled to its end, cutting the others.
+    Memo2->moveCursor(QTextCursor::Start);
+    Memo2->horizontalScrollBar()->setValue(0);
     // The designed widths are kept as the least; a wider date or time still shows whole.
     Stringgrid2->fitColumn(2, kAnchoFecha);
     Stringgrid2->fitColumn(3, kAnchoHora);

@@ -13,6 +13,15 @@ QChar periodicityLetter(const QString &periodicidad)
     return periodicidad.isEmpty() ? QLatin1Char('E') : periodicidad.at(0);
 }
 
+QString sinSaltos(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(26))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 bool tocaenfecha(const Taviso &t, const QDate &x)
 {
     const QDate d = strToDate(t.Fecha);
@@ -59,7 +68,8 @@ LoadOutcome readTasks(const QByteArray &bytes, TaskTable &table)
 void appendRecord(QByteArray &out, const Taviso &t)
 {
     for (const QString *line : {&t.Tarea, &t.Fecha, &t.Hora, &t.Avisar, &t.Terminada, &t.Periodicidad, &kSeparador}) {
-        out.append(platform::toAnsi(*line));
+        // Whatever path a text came by, it can never break the seven-line record.
+        out.append(platform::toAnsi(sinSaltos(*line)));
         out.append("\r\n");
     }
 }

@@ -39,6 +39,9 @@ struct TaskTable
 // The periodicity letter that counts for the rules: the first character, "E" when empty.
 QChar periodicityLetter(const QString &periodicidad);
 
+// A CR, LF or Ctrl-Z would end a line of the task file, or the file itself: each becomes a blank.
+QString sinSaltos(QString text);
+
 // Whether task t falls on date x by its periodicity letter. Throws ConvertError for a date
 // text that does not convert, whatever the letter.
 bool tocaenfecha(const Taviso &t, const QDate &x);

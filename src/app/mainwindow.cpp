@@ -159,6 +159,10 @@ void TForm1::buildLayout()
     connect(Stringgrid2, &platform::StringGrid::cellChosen, this, [this](int column, int row) {
         platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
     });
+    // The editor's task is the row the user sees current, however the row was reached.
+    connect(Stringgrid2, &platform::StringGrid::currentRowMoved, this, [this](int column, int row) {
+        platform::ErrorReport::guard([=, this] { Stringgrid2SelectCell(column, row); });
+    });
 
     buildCalendars();
 

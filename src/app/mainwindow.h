@@ -39,6 +39,7 @@ class IEAddress;
 } // namespace platform::browser
 
 namespace platform {
+class ConvertError;
 class SessionWatcher;
 class MaskEdit;
 class RadioGroup;
@@ -109,6 +110,7 @@ public:
     void Button13Click(); // "&OK"
     void Button25Click(); // "&Cancel"
     void Button17Click(); // "&Borrar "
+    void dejarNuevaTarea(); // leaves the new-task state, storing nothing
     void Button16Click();
     void Button42Click();
     void Button46Click();
@@ -410,6 +412,7 @@ private:
     void descargarPersonaje();
     void listarPersonajes();
     void agendaSoloLectura();
+    QString tareaSinOrden(const platform::ConvertError &e) const;
 
     QStringList m_lineasMemo;
     QDateTime m_ultimoMinuto;          // the last minute the tick saw, whole; none at start

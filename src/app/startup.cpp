@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/grid.h"
 #include "platform/session.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 
 #include <QApplication>
@@ -63,6 +64,9 @@ void TForm1::FormCreate()
 
         tareaactual = 0;
         numtareas = 0;
+        // A save cut short by a kill leaves its temporary file behind; the next start clears them.
+        for (const char *fichero : {"velastrin.dat", "velastrin.ini"})
+            platform::removeStaleTemporaries(platform::programFile(QString::fromLatin1(fichero)));
         dirpersonajes = platform::GetWinDirectory() + QStringLiteral("/MSAgent/Chars/");
         listarPersonajes();
 

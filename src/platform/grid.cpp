@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyleOptionViewItem>
 
 namespace platform {
@@ -22,6 +23,23 @@ StringGrid::StringGrid(int columns, QWidget *parent)
     connect(this, &QTableWidget::cellPressed, this, [this](int row, int column) {
         if (row > 0)
             Q_EMIT cellChosen(column, row);
+    });
+    // The title row is never current: a key or a click that would reach it leaves the row where
+    // it was (this runs before any other listener, which then sees row 0 and ignores it).
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int previousRow, int previousColumn) {
+        if (row == 0 && previousRow > 0) {
+            const QSignalBlocker quiet(this);
+            setCurrentCell(previousRow, previousColumn);
+        } else if (row > 0 && row != previousRow && !m_pressing) {
+            Q_EMIT currentRowMoved(column, row);
+        }
+    });
+    // Nor can the title row be dragged, or another row dragged above it.
+    connect(verticalHeader(), &QHeaderView::sectionMoved, this, [this](int logical, int oldVisual, int newVisual) {
+        if (logical == 0 || newVisual == 0) {
+            const QSignalBlocker quiet(verticalHeader());
+            verticalHeader()->moveSection(newVisual, oldVisual);
+        }
     });
     styleTitles();
 }
@@ -73,6 +91,21 @@ void StringGrid::clearRow(int row)
 {
     for (int c = 0; c < columnCount(); ++c)
         setCell(c, row, QString());
+}
+
+void StringGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The press moves the current row and then reports itself as cellChosen: once, not twice.
+    m_pressing = true;
+    QTableWidget::mousePressEvent(event);
+    m_pressing = false;
+}
+
+void StringGrid::forgetCurrentRow()
+{
+    const QSignalBlocker quiet(this);
+    setCurrentCell(-1, -1);
+    clearSelection();
 }
 
 void StringGrid::fitColumn(int column, int minimum)

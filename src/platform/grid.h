@@ -20,6 +20,8 @@ public:
     int rowTotal() const { return rowCount(); }
     void setDefaultRowHeight(int pixels);
     void clearRow(int row);
+    // No row current or selected, and nobody told: the rows are about to be filled anew.
+    void forgetCurrentRow();
     // Lets the user drag a row to another place by its handle at the left.
     void setRowsMovable(bool movable);
     // Fits a column to its widest text, at least `minimum` pixels.
@@ -30,9 +32,17 @@ public:
 Q_SIGNALS:
     // The user chose a cell of a row below the titles.
     void cellChosen(int column, int row);
+    // The current row moved to a row below the titles by any other way than a press on a cell
+    // (the keys, a row's handle); a press on a cell gives cellChosen instead.
+    void currentRowMoved(int column, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void styleTitles();
+
+    bool m_pressing = false;
 };
 
 } // namespace platform

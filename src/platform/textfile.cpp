@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace platform {
@@ -84,6 +85,20 @@ void replaceFile(const QString &path, const QByteArray &bytes)
     }
     if (!file.commit())
         throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(shown, file.errorString()));
+}
+
+void removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression temporal(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    QDir folder = target.absoluteDir();
+    const QStringList candidates = folder.entryList({target.fileName() + QStringLiteral(".??????")},
+                                                    QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &name : candidates) {
+        if (temporal.match(name).hasMatch())
+            folder.remove(name);
+    }
 }
 
 } // namespace platform

@@ -44,5 +44,9 @@ QByteArray readWholeFile(const QString &path);
 // Writes to a temporary file in the same folder and renames it over the target, so a crash or
 // a full disk never leaves the file cut short. IoError on any failure; the old file then stays.
 void replaceFile(const QString &path, const QByteArray &bytes);
+// Removes what a replace that never finished (the program killed in the middle) left beside
+// `path`: only files named as the replace names its temporary files, the name, a dot and six
+// letters or digits.
+void removeStaleTemporaries(const QString &path);
 
 } // namespace platform

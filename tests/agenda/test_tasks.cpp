@@ -51,6 +51,18 @@ TEST_F(Tasks, FixtureRoundTripsByteForByte)
     EXPECT_EQ(writeTasks(t), bytes);
 }
 
+// However a line break or a Ctrl-Z got into a task, the file keeps seven lines a task and
+// reads back the same tasks, each of those characters a blank.
+TEST_F(Tasks, LineBreaksNeverBreakTheRecord)
+{
+    TaskTable t = tableOf({Taviso{"uno\r\ndos", "10/03/05\n", "10:00\r", "X", " ", "E"},
+                           Taviso{"fin\x1a de fichero", "11/03/05", kSinHora, " ", "\nX", "D"}});
+    TaskTable back;
+    EXPECT_EQ(readTasks(writeTasks(t), back).records, 2);
+    EXPECT_EQ(back.tareas[1], (Taviso{"uno  dos", "10/03/05 ", "10:00 ", "X", " ", "E"}));
+    EXPECT_EQ(back.tareas[2], (Taviso{"fin  de fichero", "11/03/05", kSinHora, " ", " X", "D"}));
+}
+
 TEST_F(Tasks, EmptyTableEmptyFile)
 {
     TaskTable t;

@@ -39,6 +39,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -282,6 +286,10 @@ public:
         if (verb == QLatin1String("position")) return position(name, number(arg));
         if (verb == QLatin1String("date")) return setDate(name, arg);
         if (verb == QLatin1String("row")) return chooseRow(name, number(arg));
+        if (verb == QLatin1String("handle")) return clickHandle(name, number(arg));
+        if (verb == QLatin1String("key")) return pressKey(name, arg.trimmed());
+        if (verb == QLatin1String("paste")) return pasteInto(name, unescape(arg));
+        if (verb == QLatin1String("focus")) return printFocus();
         if (verb == QLatin1String("agent")) return agentEvent(name, arg);
         if (verb == QLatin1String("grab") && name == QLatin1String("about")) {
             return withAboutBox([&](QWidget *box) {
@@ -393,8 +401,11 @@ private:
     {
         if (!platform::Clock::isStopped())
             fail(QStringLiteral("set the clock before start"));
-        if (m_form)
+        if (m_form && !m_form->ended())
             fail(QStringLiteral("the program is already started"));
+        // After the program ended, "start" is the next start of the program on the same folder.
+        m_report.reset();
+        m_form.reset();
         m_form = std::make_unique<TForm1>();
         // Nothing is heard and every character request ends at once; what was asked is kept.
         m_form->Agent1->setInstant(true);
@@ -544,6 +555,9 @@ private:
     {
         QObject *o = find(name);
         requireUsable(o, name);
+        // A mouse press moves the keyboard focus to a control that takes it on a click.
+        if (auto *w = qobject_cast<QWidget *>(o); w && (w->focusPolicy() & Qt::ClickFocus))
+            w->setFocus(Qt::MouseFocusReason);
         const bool handled = twice ? m_form->dblClickControl(name) : m_form->clickControl(name);
         if (!handled) {
             if (auto *b = qobject_cast<QAbstractButton *>(o); b && !twice)
@@ -700,9 +714,87 @@ private:
         requireUsable(g, name);
         if (row < 1 || row >= g->rowTotal())
             fail(QStringLiteral("'%1' has no row %2").arg(name).arg(row));
-        g->selectRow(row);
-        Q_EMIT g->cellChosen(0, row);
+        // A press on the row's first shown cell after the number, as the mouse gives it.
+        g->scrollTo(g->model()->index(row, 1));
+        const QPoint at = g->visualRect(g->model()->index(row, 1)).center();
+        sendMouse(g->viewport(), QEvent::MouseButtonPress, at);
+        sendMouse(g->viewport(), QEvent::MouseButtonRelease, at);
         settle();
+    }
+
+    // A click on the handle at the left of a grid row, where the user also grabs a row to drag it.
+    void clickHandle(const QString &name, int row)
+    {
+        auto *g = control<platform::StringGrid>(name, "grid");
+        requireUsable(g, name);
+        QHeaderView *handles = g->verticalHeader();
+        if (handles->isHidden())
+            fail(QStringLiteral("'%1' shows no row handles").arg(name));
+        if (row < 0 || row >= g->rowTotal())
+            fail(QStringLiteral("'%1' has no row %2").arg(name).arg(row));
+        g->scrollTo(g->model()->index(row, 0));
+        const QPoint at(handles->width() / 2, handles->sectionViewportPosition(row) + handles->sectionSize(row) / 2);
+        sendMouse(handles->viewport(), QEvent::MouseButtonPress, at);
+        sendMouse(handles->viewport(), QEvent::MouseButtonRelease, at);
+        settle();
+    }
+
+    // One key pressed and released on a control, by Qt's key names ("Down", "Ctrl+V", "9").
+    void pressKey(const QString &name, const QString &keyName)
+    {
+        auto *w = control<QWidget>(name, "control");
+        requireUsable(w, name);
+        // Qt spells the page keys PgDown and PgUp; the longer names are taken too.
+        QString spelled = keyName;
+        spelled.replace(QStringLiteral("PageDown"), QStringLiteral("PgDown")).replace(QStringLiteral("PageUp"), QStringLiteral("PgUp"));
+        const QKeySequence seq = QKeySequence::fromString(spelled, QKeySequence::PortableText);
+        if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown)
+            fail(QStringLiteral("'%1' is not one key").arg(keyName));
+        const int key = seq[0].key();
+        const Qt::KeyboardModifiers mods = seq[0].keyboardModifiers();
+        // The text a keyboard gives with the key; none with Ctrl, Alt or Meta held.
+        QString text;
+        if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                text = QStringLiteral("\r");
+            else if (key == Qt::Key_Tab)
+                text = QStringLiteral("\t");
+            else if (key >= 0x20 && key < 0x7f)
+                text = (mods & Qt::ShiftModifier) ? QChar(key).toUpper() : QChar(key).toLower();
+        }
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(w, &release);
+        settle();
+    }
+
+    // The text goes to the clipboard, then the control pastes it as its own Paste does.
+    void pasteInto(const QString &name, const QString &text)
+    {
+        QObject *o = find(name);
+        requireUsable(o, name);
+        QGuiApplication::clipboard()->setText(text);
+        if (auto *c = qobject_cast<QComboBox *>(o); c && c->lineEdit())
+            o = c->lineEdit();
+        if (auto *e = qobject_cast<QLineEdit *>(o))
+            e->paste();
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(o))
+            m->paste();
+        else
+            fail(QStringLiteral("'%1' takes no paste").arg(name));
+        settle();
+    }
+
+    // The control that has the keyboard focus (in the main window while it is hidden).
+    void printFocus()
+    {
+        QWidget *f = QApplication::focusWidget();
+        if (!f)
+            f = m_form->focusWidget();
+        out(QStringLiteral("focus: %1").arg(!f ? QStringLiteral("none")
+                                            : f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className())
+                                                                        : f->objectName()));
     }
 
     // What the user does to the character: click, dblclick or drag with a button (1 left, 2 right).
@@ -820,6 +912,8 @@ private:
         if (auto *w = qobject_cast<QWidget *>(o)) {
             if (w->isHidden()) f += QStringLiteral(" [hidden]");
             if (!w->isEnabled()) f += QStringLiteral(" [disabled]");
+            if (auto *a = qobject_cast<QAbstractScrollArea *>(w); a && a->horizontalScrollBar()->value() > 0)
+                f += QStringLiteral(" [scrolled sideways]");
         } else if (auto *a = qobject_cast<QAction *>(o); a && !a->isEnabled()) {
             f += QStringLiteral(" [disabled]");
         }
