@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -638,6 +639,8 @@ private:
     {
         if (!m_form->personajecargado)
             fail(QStringLiteral("no character is loaded"));
+        if (what == QLatin1String("menu"))
+            return chooseFromCharacterMenu(buttonText.trimmed());
         const int button = number(buttonText);
         platform::agent::Agent *agent = m_form->Agent1;
         const QString id = m_form->nombrepersonaje;
@@ -649,6 +652,45 @@ private:
             Q_EMIT agent->DragComplete(id, button, 0, 0, 0);
         else
             fail(QStringLiteral("agent takes click, dblclick or drag"));
+        settle();
+    }
+
+    // The user right-clicks the character and clicks the item of the command NAME in the menu it
+    // opens, each by the mouse events a user's hand gives.
+    void chooseFromCharacterMenu(const QString &command)
+    {
+        QString caption;
+        for (const auto &c : m_form->personaje->Commands().items()) {
+            if (c.Name == command)
+                caption = c.Caption.isEmpty() ? c.Name : c.Caption;
+        }
+        if (caption.isEmpty())
+            fail(QStringLiteral("the character has no command %1").arg(command));
+        QWidget *figure = m_form->personaje->window();
+        const QPoint at = figure->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), QPointF(figure->mapToGlobal(at)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(figure, &e);
+        }
+        QPointer<QMenu> menu = m_form->personaje->commandMenu();
+        if (!menu->isVisible())
+            fail(QStringLiteral("the character's menu did not open"));
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == caption)
+                item = a;
+        }
+        if (!item || !item->isEnabled())
+            fail(QStringLiteral("the character's menu offers no usable %1").arg(caption));
+        const QPoint on = menu->actionGeometry(item).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            if (!menu)
+                break;
+            QMouseEvent e(type, QPointF(on), QPointF(menu->mapToGlobal(on)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &e);
+        }
         settle();
     }
 
