@@ -77,6 +77,7 @@ public:
     void Button38Click(); // "Terminar"
     void Button15Click(); // "Salir YA!!"
     void finsesion(bool endSession);
+    void guardarSesion(); // the session manager asks for the data to be saved
     bool ended() const { return m_ended; }
     void Timer1Timer();
     void Timer2Timer();
@@ -407,6 +408,8 @@ private:
     void secuenciaSalida();
     void minimizar();
     void esperarOcultacion();
+    void salirYa(bool guardar);
+    void guardarParaSalir();
     void descargarPersonaje();
     void listarPersonajes();
     void agendaSoloLectura();
@@ -421,6 +424,7 @@ private:
     int m_trayImage = 0;
     bool m_ended = false;
     bool m_saliendo = false;     // inside the exit sequence
+    bool m_finSesion = false;    // the end of the session is under way
     bool m_soloLectura = false;  // the task file was not loaded whole: never overwrite it
     bool m_avisadoSobrantes = false;
     bool m_cargaEntera = false;

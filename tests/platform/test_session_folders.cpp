@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <csignal>
 
@@ -19,7 +20,9 @@ TEST(Folders, ProgramFolderIsThePathWithoutItsLastElement)
     EXPECT_TRUE(platform::GetWinDirectory().endsWith("windows")) << "the build tree's data folder";
 }
 
-TEST(Session, TermSignalEndsTheSession)
+// Each SIGTERM and the session manager's quit are ends of the session; the quit itself is held
+// back, so only the program decides when it leaves.
+TEST(Session, TermSignalsAndTheQuitRequestEndTheSession)
 {
     int argc = 1;
     char name[] = "test";
@@ -28,6 +31,15 @@ TEST(Session, TermSignalEndsTheSession)
     platform::SessionWatcher watcher;
     QSignalSpy spy(&watcher, &platform::SessionWatcher::sessionEnding);
     ::raise(SIGTERM);
-    ASSERT_TRUE(spy.wait(5000));
+    ::raise(SIGTERM);
+    while (spy.size() < 2)
+        ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(spy.at(0).at(0).toBool(), true);
+    EXPECT_EQ(spy.at(1).at(0).toBool(), true);
+
+    spy.clear();
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, [] { QCoreApplication::exit(3); }); // the program's own way out
+    EXPECT_EQ(app.exec(), 3);
+    EXPECT_EQ(spy.size(), 1);
 }

@@ -50,6 +50,7 @@
 #include <QTableWidget>
 #include <QtEndian>
 
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -148,6 +149,24 @@ class ScriptUi : public platform::Ui
 {
 public:
     void showMessage(const QString &text) override { messages.push_back(text); }
+    // Recorded with its time; while it is up, whatever is already pending runs, as the box's own
+    // loop would run it (a further end of the session, say), and then it closes.
+    void showTimedMessage(const QString &text, int ms) override
+    {
+        if (m_timedOpen)
+            return;
+        messages.push_back(QStringLiteral("%1 (closes by itself after %2 ms)").arg(text).arg(ms));
+        m_timedOpen = true;
+        for (int i = 0; i < 5 && m_timedOpen; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_timedOpen = false;
+    }
+    void closeTimedMessage() override
+    {
+        if (m_timedOpen)
+            messages.push_back(QStringLiteral("(the box closed before its time)"));
+        m_timedOpen = false;
+    }
     bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) override
     {
         messages.push_back(QStringLiteral("query \"%1\" \"%2\"").arg(caption, prompt));
@@ -188,6 +207,9 @@ public:
 
     std::vector<QString> messages;
     std::deque<std::optional<QString>> answers;
+
+private:
+    bool m_timedOpen = false;
 };
 
 class Driver
@@ -251,7 +273,22 @@ public:
             return settle();
         }
         if (verb == QLatin1String("endsession")) {
-            m_form->finsesion(number(rest) != 0);
+            if (rest == QLatin1String("save")) {
+                m_form->guardarSesion();
+            } else if (rest == QLatin1String("quit")) {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else {
+                m_form->finsesion(number(rest) != 0);
+            }
+            return settle();
+        }
+        if (verb == QLatin1String("signal")) {
+            if (name != QLatin1String("TERM"))
+                fail(QStringLiteral("only the signal TERM is sent"));
+            const int times = arg.isEmpty() ? 1 : number(arg);
+            for (int i = 0; i < times; ++i)
+                ::raise(SIGTERM);
             return settle();
         }
         if (verb == QLatin1String("text")) return setText(name, unescape(arg));
