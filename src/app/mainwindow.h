@@ -426,6 +426,7 @@ private:
     bool m_saliendo = false;     // inside the exit sequence
     bool m_finSesion = false;    // the end of the session is under way
     bool m_soloLectura = false;  // the task file was not loaded whole: never overwrite it
+    bool m_cuentasSinLeer = false; // the accounts file could not be read: never overwrite it
     bool m_avisadoSobrantes = false;
     bool m_cargaEntera = false;
     bool m_tareaElegida = false; // tareaactual names a task the user chose (a row, or a new one)

@@ -245,6 +245,8 @@ public:
         }
         if (verb == QLatin1String("mkdir")) return void(QDir(platform::programFolder()).mkpath(name));
         if (verb == QLatin1String("readonly")) return makeReadOnly(name);
+        if (verb == QLatin1String("unreadable") || verb == QLatin1String("readable"))
+            return setReadable(name, verb == QLatin1String("readable"));
         if (verb == QLatin1String("start")) return start();
         if (verb == QLatin1String("answer")) {
             if (rest == QLatin1String("cancel")) m_ui.answers.push_back(std::nullopt);
@@ -385,6 +387,16 @@ private:
         QFile f(platform::programFile(name));
         if (!f.open(append ? QIODevice::Append : QIODevice::WriteOnly) || f.write(unescapeBytes(text)) < 0)
             fail(QStringLiteral("cannot write fixture %1").arg(name));
+    }
+
+    void setReadable(const QString &name, bool readable)
+    {
+        const QString path = platform::programFile(name);
+        QFile::Permissions p = QFile::permissions(path);
+        const QFile::Permissions read = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+        p = readable ? p | QFile::ReadOwner | QFile::ReadUser : p & ~read;
+        if (!QFile::setPermissions(path, p))
+            fail(QStringLiteral("cannot change the permissions of %1").arg(name));
     }
 
     // "." is the program folder itself.
