@@ -144,7 +144,11 @@ public:
     void CheckBox12Click();
 
     // --- main window and tray ---
+    void alEmpezar(); // the first state of the window, once the start-up sequence has run
     void oculta();
+    // Whether the desktop shows a notification area; tests replace the question.
+    bool hayBandeja() const;
+    void setSondaBandeja(std::function<bool()> sonda);
     void muestra();
     void antTaskbarIcon1DblClick();
     void PopupMenu1Popup();
@@ -422,6 +426,7 @@ private:
     QHash<QString, std::function<void()>> m_dblClicks;
     platform::SessionWatcher *m_session = nullptr;
     int m_trayImage = 0;
+    std::function<bool()> m_sondaBandeja;
     bool m_ended = false;
     bool m_saliendo = false;     // inside the exit sequence
     bool m_finSesion = false;    // the end of the session is under way

@@ -256,6 +256,21 @@ public:
         if (verb == QLatin1String("serve")) return serve();
         if (verb == QLatin1String("clipboard")) return copyToClipboard(unescape(rest));
         if (verb == QLatin1String("print")) return print(rest);
+        if (verb == QLatin1String("tray")) {
+            if (rest != QLatin1String("none") && rest != QLatin1String("present"))
+                fail(QStringLiteral("tray takes none or present"));
+            m_bandeja = rest == QLatin1String("present");
+            return;
+        }
+        if (verb == QLatin1String("minimize") || verb == QLatin1String("restore")) {
+            // What the window manager does: only the window's state changes.
+            if (!m_form || m_form->ended() || m_form->isHidden())
+                fail(QStringLiteral("no window on the taskbar to %1").arg(verb));
+            const Qt::WindowStates state = m_form->windowState();
+            m_form->setWindowState(verb == QLatin1String("minimize") ? state | Qt::WindowMinimized
+                                                                     : state & ~Qt::WindowMinimized);
+            return settle();
+        }
         if (!m_form)
             fail(QStringLiteral("'%1' needs the program started first").arg(verb));
         if (m_form->ended())
@@ -419,9 +434,10 @@ private:
         // Nothing is heard and every character request ends at once; what was asked is kept.
         m_form->Agent1->setInstant(true);
         m_form->Agent1->setRequestLog([this](const QString &line) { m_said.push_back(line); });
+        m_form->setSondaBandeja([this] { return m_bandeja; });
         m_form->FormCreate();
         m_report = std::make_unique<TReport>();
-        m_form->oculta();
+        m_form->alEmpezar();
         settle();
     }
 
@@ -898,8 +914,9 @@ private:
             return printLabelOf(what.mid(6).trimmed());
         if (what == QLatin1String("window")) {
             out(QStringLiteral("window: %1%2").arg(m_form->ended() ? QStringLiteral("ended")
-                                                   : m_form->isHidden() ? QStringLiteral("tray")
-                                                                        : QStringLiteral("shown"),
+                                                   : m_form->isHidden()    ? QStringLiteral("tray")
+                                                   : m_form->isMinimized() ? QStringLiteral("minimized, taskbar entry")
+                                                                           : QStringLiteral("shown"),
                                                    QStringLiteral(", caption \"%1\"").arg(m_form->windowTitle())));
             out(QStringLiteral("tray: image %1, %2, tip \"%3\"")
                     .arg(m_form->trayImageIndex())
@@ -1166,6 +1183,7 @@ private:
     }
 
     ScriptUi m_ui;
+    bool m_bandeja = true; // whether the desktop has a notification area
     std::vector<QString> m_menus;
     std::unique_ptr<testsupport::HttpServer> m_server;
     std::unique_ptr<TForm1> m_form;
