@@ -93,30 +93,41 @@ sigterm)
   check_files
   ;;
 desktop)
-  # Under X: with no notification area the window shows at start; with one (trayer) the
-  # program starts in the tray, and a second start for the same folder brings the window of
+  # Under X: with no notification area the window shows at start, and a logout that takes the
+  # display away while "Ahora cierra" is up loses nothing. With a notification area (trayer)
+  # the program starts in the tray, and a second start for the same folder brings the window of
   # the first forward and ends, leaving one assistant.
   command -v Xvfb >/dev/null || skip "Xvfb is not installed"
   command -v xwininfo >/dev/null || skip "xwininfo (x11-utils) is not installed"
   command -v trayer >/dev/null || skip "trayer is not installed"
   unset QT_QPA_PLATFORM
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
-  pids+=("$!")
-  exec 3>&-
-  wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=:$(cat "$work/display")
+  start_display() { # its pid in $display_pid
+    rm -f "$work/display"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
+    display_pid=$!
+    pids+=("$display_pid")
+    exec 3>&-
+    wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$work/display")
+  }
   caption='Velastrin Version 1.4E Oskel Velasco'
   viewable() { xwininfo -name "$caption" 2>/dev/null | grep -q 'IsViewable'; }
   printf '%s' "$task" >"$folder/velastrin.dat"
+  printf '%s' "$account" >"$folder/cuentas.cfg"
 
+  start_display
   start "$work/log"
   wait_for 60 socket_up || fail "the program did not start"
   wait_for 30 viewable || fail "no tray, yet the window is not shown"
-  kill -TERM "$started"; kill -TERM "$started"
-  wait_for 30 gone "$started" || fail "the program did not end"
+  kill -TERM "$started"
+  wait_for 30 test -f "$folder/velastrin.ini" || fail "SIGTERM saved nothing"
+  kill -TERM "$display_pid"
+  wait_for 30 gone "$started" || fail "the program outlived its display"
+  check_files
   rm -f "$XDG_RUNTIME_DIR"/velastrin-*
 
+  start_display
   trayer >/dev/null 2>&1 &
   pids+=("$!")
   wait_for 30 sh -c 'xwininfo -root -tree | grep -q "\"trayer\""' || fail "trayer did not start"
@@ -133,7 +144,7 @@ desktop)
   [ "$(xwininfo -root -tree | grep -c "\"$caption\"")" = 1 ] || fail "more than one main window"
   kill -TERM "$first"; kill -TERM "$first"
   wait_for 30 gone "$first" || fail "the program did not end"
-  grep -q '^Llamar a Luis' "$folder/velastrin.dat" || fail "the task was lost"
+  check_files
   ;;
 installed)
   # Installed by the project's rule, run by an ordinary user: bin/ cannot be written, so the
