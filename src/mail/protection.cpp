@@ -61,6 +61,7 @@ void createKeyFile(const QString &path)
         throw platform::IoError(posixError(QStringLiteral("Cannot create key file"), path));
     }
 }
+
 // Moves a damaged key file out of the way under a name of its own ("clave.danada", then
 // "clave.danada.2" and so on), so whoever can mend it still has it.
 void setAside(const QString &path)
