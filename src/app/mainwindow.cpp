@@ -329,10 +329,36 @@ void TForm1::setTrayImageIndex(int index)
     antTaskbarIcon1->setIcon(trayImage(index));
 }
 
+bool TForm1::hayBandeja() const
+{
+    return m_sondaBandeja ? m_sondaBandeja() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TForm1::setSondaBandeja(std::function<bool()> sonda)
+{
+    m_sondaBandeja = std::move(sonda);
+}
+
+void TForm1::alEmpezar()
+{
+    // Designed minimized: the assistant starts in the tray. A desktop without a notification
+    // area would leave nothing on screen to reach it by, so there the window shows instead.
+    if (hayBandeja()) {
+        oculta();
+    } else {
+        antTaskbarIcon1->setVisible(true); // it appears by itself if a tray comes later
+        showNormal();
+    }
+}
+
 void TForm1::oculta()
 {
     antTaskbarIcon1->setVisible(true);
-    hide(); // no taskbar entry while in the tray
+    if (hayBandeja()) {
+        hide(); // no taskbar entry while in the tray
+    } else if (!isMinimized()) {
+        showMinimized(); // without a tray, the taskbar entry is the way back
+    }
 }
 
 void TForm1::muestra()

@@ -78,6 +78,7 @@ public:
     void Button38Click(); // "Terminar"
     void Button15Click(); // "Salir YA!!"
     void finsesion(bool endSession);
+    void guardarSesion(); // the session manager asks for the data to be saved
     bool ended() const { return m_ended; }
     void Timer1Timer();
     void Timer2Timer();
@@ -145,7 +146,11 @@ public:
     void CheckBox12Click();
 
     // --- main window and tray ---
+    void alEmpezar(); // the first state of the window, once the start-up sequence has run
     void oculta();
+    // Whether the desktop shows a notification area; tests replace the question.
+    bool hayBandeja() const;
+    void setSondaBandeja(std::function<bool()> sonda);
     void muestra();
     void antTaskbarIcon1DblClick();
     void PopupMenu1Popup();
@@ -409,6 +414,8 @@ private:
     void secuenciaSalida();
     void minimizar();
     void esperarOcultacion();
+    void salirYa(bool guardar);
+    void guardarParaSalir();
     void descargarPersonaje();
     void listarPersonajes();
     void agendaSoloLectura();
@@ -422,9 +429,12 @@ private:
     QHash<QString, std::function<void()>> m_dblClicks;
     platform::SessionWatcher *m_session = nullptr;
     int m_trayImage = 0;
+    std::function<bool()> m_sondaBandeja;
     bool m_ended = false;
     bool m_saliendo = false;     // inside the exit sequence
+    bool m_finSesion = false;    // the end of the session is under way
     bool m_soloLectura = false;  // the task file was not loaded whole: never overwrite it
+    bool m_cuentasSinLeer = false; // the accounts file could not be read: never overwrite it
     bool m_avisadoSobrantes = false;
     bool m_cargaEntera = false;
     bool m_tareaElegida = false; // tareaactual names a task the user chose (a row, or a new one)

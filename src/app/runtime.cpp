@@ -1,5 +1,6 @@
 #include "app/runtime.h"
 
+#include "app/instance.h"
 #include "app/mainwindow.h"
 #include "app/trayimages.h"
 #include "report/reportwindow.h"
@@ -20,7 +21,7 @@ void prepareRuntime()
         qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false;qt.webenginecontext.debug=false");
 }
 
-int arranque(QApplication &app)
+int arranque(QApplication &app, AssistantInstance *instance)
 {
     app.setApplicationName(QStringLiteral("velastrin"));
     // No display name: the desktop would append it to every window's caption. The application's
@@ -30,7 +31,9 @@ int arranque(QApplication &app)
     TForm1 form;
     form.FormCreate();
     TReport report;
-    form.oculta(); // designed minimized: the assistant starts in the tray
+    form.alEmpezar();
+    if (instance)
+        instance->answer([&form] { form.muestra(); });
     const int rc = app.exec();
     form.FormDestroy();
     return rc;

@@ -29,6 +29,8 @@ const QString kCaption = QStringLiteral("Velastrin Version 1.4E ");
 
 // How long the farewell may keep the program waiting for the character to hide.
 constexpr int kFarewellWaitMs = 8000;
+// How long the end of the session waits for the user to dismiss "Ahora cierra".
+constexpr int kAvisoCierreMs = 5000;
 
 enum Paso { kPasoAntes, kPasoAjustes, kPasoTareas, kPasoDespues };
 } // namespace
@@ -45,6 +47,7 @@ void TForm1::FormCreate()
         personajecargado = false;
         m_session = new platform::SessionWatcher(this);
         connect(m_session, &platform::SessionWatcher::sessionEnding, this, [this](bool really) { finsesion(really); });
+        connect(m_session, &platform::SessionWatcher::saveRequested, this, [this] { guardarSesion(); });
         PageControl1->setCurrentIndex(0);
         YearPlanner1->setYear(platform::Clock::today().year());
 
@@ -145,7 +148,8 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
     event->accept();
     m_ended = true;
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Not quit(): the session watcher takes a quit request for the session manager's.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 bool TForm1::FormClose()
@@ -175,7 +179,7 @@ void TForm1::secuenciaSalida()
     Timer2->setEnabled(false);
     minimizar();
     if (personajecargado) {
-        guardaini();
+        guardarParaSalir();
         personajeStopAll();
         Hablar(QStringLiteral("Encantado de servirle"), QString());
         anima(QStringLiteral("Greet"));
@@ -207,9 +211,15 @@ void TForm1::Button38Click()
 
 void TForm1::Button15Click()
 {
+    salirYa(true);
+}
+
+void TForm1::salirYa(bool guardar)
+{
     if (m_saliendo) // the farewell already running ends the program
         return;
-    guardaini();
+    if (guardar)
+        guardarParaSalir();
     minimizar();
     if (personajecargado) {
         descargarPersonaje();
@@ -219,12 +229,32 @@ void TForm1::Button15Click()
     close();
 }
 
+// Nothing must be lost to a logout that takes the display away while the box is up: the
+// settings and accounts are written before it shows. The box does not hold the end forever, and
+// a further end request while it is up ends at once.
 void TForm1::finsesion(bool endSession)
 {
-    if (!endSession)
+    if (!endSession || m_ended)
         return;
-    platform::Ui::current().showMessage(QStringLiteral("Ahora cierra"));
-    platform::ErrorReport::guard([this] { Button15Click(); });
+    if (m_finSesion) {
+        platform::Ui::current().closeTimedMessage();
+        return;
+    }
+    m_finSesion = true;
+    guardarParaSalir();
+    platform::Ui::current().showTimedMessage(QStringLiteral("Ahora cierra"), kAvisoCierreMs);
+    platform::ErrorReport::guard([this] { salirYa(false); });
+}
+
+void TForm1::guardarSesion()
+{
+    platform::ErrorReport::guard([this] { guardaini(); });
+}
+
+// An exit that cannot save still ends: the user learns why the files were not written.
+void TForm1::guardarParaSalir()
+{
+    platform::ErrorReport::guard([this] { guardaini(); });
 }
 
 void TForm1::FormDestroy()

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/grid.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -125,14 +126,38 @@ void TForm1::buildMailControls()
     bindClick(Button7, [this] { Button7Click(); });
 }
 
+namespace {
+// "\"A\"", "\"A\" y \"B\"", "\"A\", \"B\" y \"C\"".
+QString enumeracion(const QStringList &nombres)
+{
+    QStringList citados;
+    for (const QString &n : nombres)
+        citados << QLatin1Char('"') + n + QLatin1Char('"');
+    if (citados.size() < 2)
+        return citados.join(QString());
+    const QString ultimo = citados.takeLast();
+    return citados.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultimo;
+}
+} // namespace
+
 void TForm1::cargacuentas()
 {
     mail::PasswordProtector proteccion;
-    const mail::AccountsFile fichero(platform::programFile(kFicheroCuentas), proteccion);
+    const QString ruta = platform::programFile(kFicheroCuentas);
+    const mail::AccountsFile fichero(ruta, proteccion);
     QList<mail::TCuenta> cuentas;
     QStringList ilegibles;
-    if (!fichero.load(cuentas, &ilegibles))
+    if (!fichero.load(cuentas, &ilegibles)) {
+        // The grid holds none of the accounts the file keeps: saving it would wipe them.
+        if (platform::fileExists(ruta)) {
+            m_cuentasSinLeer = true;
+            platform::Ui::current().showMessage(
+                QString::fromUtf8("El fichero de cuentas %1 no se ha podido leer; para no perder las cuentas que "
+                                  "guarda, no se escribirá hasta el próximo arranque.")
+                    .arg(ruta));
+        }
         return;
+    }
     const QSignalBlocker quieto(stringgrid3);
     stringgrid3->setRowCount(1);
     stringgrid3->setRowTotal(2);
@@ -146,15 +171,22 @@ void TForm1::cargacuentas()
         stringgrid3->setCell(4, r, c.Password);
         ++r;
     }
-    for (const QString &cuenta : ilegibles)
+    if (ilegibles.size() == 1)
         platform::Ui::current().showMessage(
-            QString::fromUtf8("La contraseña guardada de la cuenta \"%1\" no se puede recuperar con la clave de este "
-                              "usuario; se guarda sin cambios. Escríbela de nuevo y pulsa \"Guarda\".")
-                .arg(cuenta));
+            QString::fromUtf8("La contraseña guardada de la cuenta %1 no se puede recuperar con la clave de este "
+                              "usuario: escríbela de nuevo y pulsa \"Guarda\".")
+                .arg(enumeracion(ilegibles)));
+    else if (ilegibles.size() > 1)
+        platform::Ui::current().showMessage(
+            QString::fromUtf8("Las contraseñas guardadas de las cuentas %1 no se pueden recuperar con la clave de este "
+                              "usuario: escríbelas de nuevo y pulsa \"Guarda\".")
+                .arg(enumeracion(ilegibles)));
 }
 
 void TForm1::salvacuentas()
 {
+    if (m_cuentasSinLeer)
+        return;
     QList<mail::TCuenta> cuentas;
     for (int r = 1; r < stringgrid3->rowTotal() && r <= mail::kMaxCuentas; ++r) {
         if (stringgrid3->cell(1, r).isEmpty())

@@ -228,8 +228,13 @@ void TForm1::lvHeadersDblClick()
     const int fila = linea->text(5).toInt();
     const int cont = linea->text(6).toInt();
 
-    Hablar(QString::fromUtf8("Intentaré leer el mensaje,"), QString());
     const bool filaValida = fila > 0 && fila < stringgrid3->rowTotal();
+    // A password still in its stored form could not be recovered: it is no password to send.
+    if (filaValida && mail::PasswordProtector::isProtected(stringgrid3->cell(4, fila)))
+        throw platform::Error(QString::fromUtf8("La contraseña de la cuenta \"%1\" no se pudo recuperar al arrancar: "
+                                                "escríbela de nuevo y pulsa \"Guarda\".")
+                                  .arg(stringgrid3->cell(1, fila)));
+    Hablar(QString::fromUtf8("Intentaré leer el mensaje,"), QString());
     POP->setHost(filaValida ? stringgrid3->cell(2, fila) : QString());
     POP->setUsername(filaValida ? stringgrid3->cell(3, fila) : QString());
     POP->setPassword(filaValida ? stringgrid3->cell(4, fila) : QString());

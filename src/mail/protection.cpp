@@ -8,6 +8,7 @@
 #include <sodium.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +61,18 @@ void createKeyFile(const QString &path)
         throw platform::IoError(posixError(QStringLiteral("Cannot create key file"), path));
     }
 }
+
+// Moves a damaged key file out of the way under a name of its own ("clave.danada", then
+// "clave.danada.2" and so on), so whoever can mend it still has it.
+void setAside(const QString &path)
+{
+    const QString base = path + QStringLiteral(".danada");
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = base + QLatin1Char('.') + QString::number(n);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+        throw platform::IoError(posixError(QStringLiteral("Cannot set aside the damaged key file"), path));
+}
 } // namespace
 
 QString PasswordProtector::defaultKeyFile()
@@ -89,11 +102,30 @@ const QByteArray &PasswordProtector::key(bool create)
         createKeyFile(m_keyFile);
     }
     QFile f(m_keyFile);
-    if (!f.open(QIODevice::ReadOnly))
-        throw platform::IoError(QStringLiteral("Cannot open key file %1: %2").arg(QDir::toNativeSeparators(m_keyFile), f.errorString()));
-    const QByteArray bytes = f.read(crypto_secretbox_KEYBYTES + 1);
-    if (bytes.size() != int(crypto_secretbox_KEYBYTES))
-        throw ProtectionError(QStringLiteral("The key file %1 is damaged.").arg(QDir::toNativeSeparators(m_keyFile)));
+    QByteArray bytes;
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (opened)
+        bytes = f.read(crypto_secretbox_KEYBYTES + 1);
+    if (!opened || bytes.size() != int(crypto_secretbox_KEYBYTES)) {
+        if (!create) {
+            if (!opened)
+                throw platform::IoError(QStringLiteral("Cannot open key file %1: %2")
+                                            .arg(QDir::toNativeSeparators(m_keyFile), f.errorString()));
+            throw ProtectionError(QStringLiteral("The key file %1 is damaged.").arg(QDir::toNativeSeparators(m_keyFile)));
+        }
+        // A key that cannot be used must not keep the user from saving: the lines it protected
+        // are lost with it anyway, and a new key protects the passwords from now on.
+        f.close();
+        setAside(m_keyFile);
+        createKeyFile(m_keyFile);
+        f.setFileName(m_keyFile);
+        if (!f.open(QIODevice::ReadOnly))
+            throw platform::IoError(QStringLiteral("Cannot open key file %1: %2")
+                                        .arg(QDir::toNativeSeparators(m_keyFile), f.errorString()));
+        bytes = f.read(crypto_secretbox_KEYBYTES + 1);
+        if (bytes.size() != int(crypto_secretbox_KEYBYTES))
+            throw ProtectionError(QStringLiteral("The key file %1 is damaged.").arg(QDir::toNativeSeparators(m_keyFile)));
+    }
     // Only the user may read the key; tighten a file someone loosened.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_key = bytes;

@@ -29,7 +29,9 @@ public:
 
     static bool isProtected(const QString &line);
     // The line to store; creates the key file on first use. An empty password stays empty.
-    // IoError when the key file cannot be created or read.
+    // A damaged key file (or one that cannot be read) is set aside as "<key file>.danada" and a
+    // new key made: the lines it protected stay lost, and nothing else is kept from saving.
+    // IoError when the key file cannot be created, set aside or read.
     QString protect(const QString &password);
     // The password of a stored line; a clear-text line comes back unchanged.
     // ProtectionError when a protected line does not open with this user's key.

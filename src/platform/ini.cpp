@@ -203,22 +203,31 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
     return value;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
-{
-    const IoError unableToWrite(QStringLiteral("Unable to write to %1").arg(m_path));
-    IniText ini;
-    const QFileInfo info(m_path);
-    if (info.exists()) {
-        // Replacing goes through a new file, which a read-only file would not stop by itself.
-        if (info.isDir() || !info.isWritable())
-            throw unableToWrite;
-        try {
-            ini = split(readWholeFile(m_path));
-        } catch (const IoError &) {
-            throw unableToWrite; // what cannot be read must not be overwritten
-        }
-    }
+namespace {
 
+IoError unableToWrite(const QString &path)
+{
+    return IoError(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+// The file as it stands, to be changed and written back; nothing when it does not exist yet.
+IniText loadForWriting(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    // Replacing goes through a new file, which a read-only file would not stop by itself.
+    if (info.isDir() || !info.isWritable())
+        throw unableToWrite(path);
+    try {
+        return split(readWholeFile(path));
+    } catch (const IoError &) {
+        throw unableToWrite(path); // what cannot be read must not be overwritten
+    }
+}
+
+void setKey(IniText &ini, const QString &section, const QString &key, const QString &value)
+{
     const QByteArray keyText = toAnsi(oneLine(trimBlanks(key)) + QLatin1Char('=') + oneLine(value));
     const Place place = locate(ini, section, key);
     if (place.key >= 0) {
@@ -230,17 +239,58 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         insertLine(ini, qsizetype(ini.lines.size()), toAnsi(header));
         insertLine(ini, qsizetype(ini.lines.size()), keyText);
     }
+}
 
+void store(const QString &path, const IniText &ini)
+{
     try {
-        replaceFile(m_path, join(ini));
+        replaceFile(path, join(ini));
     } catch (const IoError &) {
-        throw unableToWrite;
+        throw unableToWrite(path);
     }
+}
+
+} // namespace
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    IniText ini = loadForWriting(m_path);
+    setKey(ini, section, key, value);
+    store(m_path, ini);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));
+}
+
+
+struct IniUpdate::Text : IniText
+{
+};
+
+IniUpdate::IniUpdate(QString path)
+    : m_path(std::move(path))
+    , m_text(std::make_unique<Text>())
+{
+    static_cast<IniText &>(*m_text) = loadForWriting(m_path);
+}
+
+IniUpdate::~IniUpdate() = default;
+
+void IniUpdate::writeString(const QString &section, const QString &key, const QString &value)
+{
+    setKey(*m_text, section, key, value);
+}
+
+void IniUpdate::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniUpdate::commit()
+{
+    store(m_path, *m_text);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace platform {
 
 // The profile-string service of the old desktop: an INI text in the ANSI code page, read and
@@ -37,6 +39,29 @@ public:
 
 private:
     QString m_path;
+};
+
+// Many keys of one INI file changed with the same rules as IniFile's writes, one after the other
+// in memory, and the file replaced once by commit(): a program killed during a save leaves the
+// old file or the new one, never keys of two saves mixed. Nothing reaches the file before
+// commit(). The constructor reads the file and throws "Unable to write to %s" when it exists
+// but cannot be read or replaced; commit() throws the same when the file cannot be replaced.
+class IniUpdate
+{
+public:
+    explicit IniUpdate(QString path);
+    ~IniUpdate();
+    IniUpdate(const IniUpdate &) = delete;
+    IniUpdate &operator=(const IniUpdate &) = delete;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void commit();
+
+private:
+    struct Text;
+    QString m_path;
+    std::unique_ptr<Text> m_text;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/session.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -24,9 +25,9 @@ SessionWatcher::SessionWatcher(QObject *parent)
     : QObject(parent)
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
-            Q_EMIT sessionEnding(true);
-        });
+        // Saving is all this request asks: the session may go on, and the end comes as a quit.
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { Q_EMIT saveRequested(); });
+        app->installEventFilter(this);
     }
     if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) == 0) {
         ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
@@ -44,12 +45,23 @@ SessionWatcher::SessionWatcher(QObject *parent)
 
 SessionWatcher::~SessionWatcher() = default;
 
+bool SessionWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    // The session manager's quit would close every window, which the main window refuses.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        Q_EMIT sessionEnding(true);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void SessionWatcher::onSignalPipe()
 {
+    // One signal, one end request: the first one may hold a box open, in whose loop the
+    // notifier fires again for the next one.
     char byte;
-    while (::recv(g_pipe[0], &byte, 1, MSG_DONTWAIT) == 1) {
-    }
-    Q_EMIT sessionEnding(true);
+    if (::recv(g_pipe[0], &byte, 1, MSG_DONTWAIT) == 1)
+        Q_EMIT sessionEnding(true);
 }
 
 } // namespace platform

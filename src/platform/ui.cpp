@@ -22,6 +22,16 @@ Ui *&installed()
 }
 } // namespace
 
+// A box that nobody sees closes as soon as it is shown.
+void Ui::showTimedMessage(const QString &text, int)
+{
+    showMessage(text);
+}
+
+void Ui::closeTimedMessage()
+{
+}
+
 // Without a desktop there is nothing to show or start.
 void Ui::showAbout(const QString &, const QString &)
 {

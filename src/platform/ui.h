@@ -17,6 +17,10 @@ public:
 
     // A plain message box with one OK button, captioned with the application title.
     virtual void showMessage(const QString &text) = 0;
+    // The same box, which closes by itself after `ms` milliseconds if nobody dismisses it first;
+    // closeTimedMessage() closes it at once. Boxes of this kind do not stack: one is open at most.
+    virtual void showTimedMessage(const QString &text, int ms);
+    virtual void closeTimedMessage();
     // The one-line query box: false when cancelled; value holds the entry on OK.
     virtual bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) = 0;
     // The open-file dialog with a filter of the form "Name (*.ext)|*.ext|..."; empty when cancelled.

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 namespace platform {
@@ -41,6 +42,23 @@ void WidgetUi::showMessage(const QString &text)
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
+}
+
+void WidgetUi::showTimedMessage(const QString &text, int ms)
+{
+    if (m_timed)
+        return;
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    QTimer::singleShot(ms, &box, [&box] { box.done(QMessageBox::Ok); });
+    m_timed = &box;
+    box.exec();
+}
+
+void WidgetUi::closeTimedMessage()
+{
+    if (m_timed)
+        m_timed->done(QMessageBox::Ok);
 }
 
 bool WidgetUi::inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength)

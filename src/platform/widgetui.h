@@ -3,8 +3,10 @@
 #include "platform/ui.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QIcon;
+class QMessageBox;
 
 namespace platform {
 
@@ -23,11 +25,16 @@ class WidgetUi : public Ui
 {
 public:
     void showMessage(const QString &text) override;
+    void showTimedMessage(const QString &text, int ms) override;
+    void closeTimedMessage() override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) override;
     QString openFile(const QString &filter) override;
     void showAbout(const QString &application, const QString &author) override;
     void openAddress(const QString &address) override;
     void startProgram(const QString &program) override;
+
+private:
+    QPointer<QMessageBox> m_timed;
 };
 
 } // namespace platform

@@ -208,7 +208,8 @@ void TForm1::cargaini()
 
 void TForm1::guardaini()
 {
-    platform::IniFile ini(platform::programFile(QStringLiteral("velastrin.ini")));
+    // Built whole in memory and replaced once: a kill during the save never mixes two saves.
+    platform::IniUpdate ini(platform::programFile(QStringLiteral("velastrin.ini")));
     const QString general = QStringLiteral("General"), voz = QStringLiteral("Voz"), aspecto = QStringLiteral("Aspecto"),
                   personal = QStringLiteral("Personal"), correo = QStringLiteral("Correo");
     ini.writeString(general, QStringLiteral("Personaje"), nombrepersonaje);
@@ -239,6 +240,7 @@ void TForm1::guardaini()
     ini.writeString(personal, QStringLiteral("Buenosdias"), siNo(CheckBox10->isChecked()));
     ini.writeInteger(personal, QStringLiteral("Cuco"), RadioGroup3->itemIndex());
     ini.writeString(personal, QStringLiteral("Ocultautomatico"), siNo(CheckBox12->isChecked()));
+    ini.commit();
     salvacuentas();
 }
 

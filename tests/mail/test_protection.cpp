@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,4 +135,28 @@ TEST(Protection, KeyFileThatCannotBeCreatedIsAnInputOutputError)
     blocker.close();
     PasswordProtector p(dir.filePath(QStringLiteral("file/velastrin/clave")));
     EXPECT_THROW(p.protect(QStringLiteral("a")), platform::IoError);
+}
+
+// A damaged key must not keep the user from saving: it is set aside, never overwritten, and a
+// new key protects from then on. A second damaged key goes beside the first.
+TEST(Protection, DamagedKeyFileIsSetAsideAndReplacedWhenProtecting)
+{
+    QTemporaryDir dir;
+    const QString key = keyIn(dir, "clave");
+    for (const QByteArray damaged : {QByteArray("12345"), QByteArray(40, 'x')}) {
+        QFile f(key);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        PasswordProtector p(key);
+        const QString line = p.protect(QStringLiteral("secreto"));
+        EXPECT_EQ(PasswordProtector(key).unprotect(line), QStringLiteral("secreto"));
+        EXPECT_EQ(QFileInfo(key).size(), 32);
+    }
+    QFile first(key + QStringLiteral(".danada"));
+    QFile second(key + QStringLiteral(".danada.2"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("12345"));
+    EXPECT_EQ(second.readAll(), QByteArray(40, 'x'));
 }

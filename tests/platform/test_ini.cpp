@@ -366,3 +366,48 @@ TEST_F(IniTest, IntegerOfMissingKeyIsTheDefault)
     putBytes(path(), "[S]\r\nother=1\r\n");
     EXPECT_EQ(IniFile(path()).readInteger("S", "k", 100), 100);
 }
+
+TEST_F(IniTest, UpdateReplacesTheFileOnceWithTheSameBytesAsSingleWrites)
+{
+    const QByteArray original = "; mine\r\n[Voz]\r\nTTS=old\r\nextra=1\r\n[General]\nPersonaje=Robby";
+    putBytes(path(), original);
+    const QString single = m_dir.filePath(QStringLiteral("single.ini"));
+    putBytes(single, original);
+    IniFile one(single);
+    IniUpdate update(path());
+    const auto both = [&](const char *section, const QString &key, const QString &value) {
+        one.writeString(section, key, value);
+        update.writeString(section, key, value);
+    };
+    both("General", "Personaje", "Merlin");
+    both("Correo", "Cada", "10");
+    both("Voz", "TTS", "{x}");
+    both("Aspecto", kTamano, "100");
+    both("Correo", "Automatico", "No");
+    // Until the commit the file is the one of the last save, whole.
+    EXPECT_EQ(bytesOf(path()), original);
+    update.commit();
+    EXPECT_EQ(bytesOf(path()), bytesOf(single));
+    EXPECT_EQ(bytesOf(path()), QByteArray("; mine\r\n[Voz]\r\nTTS={x}\r\nextra=1\r\n[General]\nPersonaje=Merlin\r\n"
+                                          "[Correo]\r\nCada=10\r\nAutomatico=No\r\n[Aspecto]\r\nTama\xf1o=100\r\n"));
+}
+
+TEST_F(IniTest, UpdateOfAnUnwritableFileFailsAndKeepsIt)
+{
+    putBytes(path(), "[S]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner));
+    if (QFileInfo(path()).isWritable()) {
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+        GTEST_SKIP() << "this user can write read-only files";
+    }
+    try {
+        IniUpdate update(path());
+        update.writeString("S", "k", "2");
+        update.commit();
+        ADD_FAILURE() << "write succeeded";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to %1").arg(path()));
+    }
+    EXPECT_EQ(bytesOf(path()), QByteArray("[S]\r\nk=1\r\n"));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+}

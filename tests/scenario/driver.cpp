@@ -49,6 +49,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -62,6 +63,7 @@
 #include <QWebEngineView>
 #include <QtEndian>
 
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -161,6 +163,24 @@ class ScriptUi : public platform::Ui
 {
 public:
     void showMessage(const QString &text) override { messages.push_back(text); }
+    // Recorded with its time; while it is up, whatever is already pending runs, as the box's own
+    // loop would run it (a further end of the session, say), and then it closes.
+    void showTimedMessage(const QString &text, int ms) override
+    {
+        if (m_timedOpen)
+            return;
+        messages.push_back(QStringLiteral("%1 (closes by itself after %2 ms)").arg(text).arg(ms));
+        m_timedOpen = true;
+        for (int i = 0; i < 5 && m_timedOpen; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_timedOpen = false;
+    }
+    void closeTimedMessage() override
+    {
+        if (m_timedOpen)
+            messages.push_back(QStringLiteral("(the box closed before its time)"));
+        m_timedOpen = false;
+    }
     bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) override
     {
         messages.push_back(QStringLiteral("query \"%1\" \"%2\"").arg(caption, prompt));
@@ -203,6 +223,9 @@ public:
     std::vector<QString> messages;
     std::deque<std::optional<QString>> answers;
     QStringList aboutTexts; // of the last about box asked for
+
+private:
+    bool m_timedOpen = false;
 };
 
 class Driver
@@ -242,6 +265,8 @@ public:
         if (verb == QLatin1String("executable")) return makeExecutable(name);
         if (verb == QLatin1String("path")) return void(qputenv("PATH", QFile::encodeName(platform::programFile(name))));
         if (verb == QLatin1String("readonly")) return makeReadOnly(name);
+        if (verb == QLatin1String("unreadable") || verb == QLatin1String("readable"))
+            return setReadable(name, verb == QLatin1String("readable"));
         if (verb == QLatin1String("start")) return start();
         if (verb == QLatin1String("answer")) {
             if (rest == QLatin1String("cancel")) m_ui.answers.push_back(std::nullopt);
@@ -254,6 +279,21 @@ public:
         if (verb == QLatin1String("clipboard")) return copyToClipboard(unescape(rest));
         if (verb == QLatin1String("copyfiles")) return copyFiles(rest);
         if (verb == QLatin1String("print")) return print(rest);
+        if (verb == QLatin1String("tray")) {
+            if (rest != QLatin1String("none") && rest != QLatin1String("present"))
+                fail(QStringLiteral("tray takes none or present"));
+            m_bandeja = rest == QLatin1String("present");
+            return;
+        }
+        if (verb == QLatin1String("minimize") || verb == QLatin1String("restore")) {
+            // What the window manager does: only the window's state changes.
+            if (!m_form || m_form->ended() || m_form->isHidden())
+                fail(QStringLiteral("no window on the taskbar to %1").arg(verb));
+            const Qt::WindowStates state = m_form->windowState();
+            m_form->setWindowState(verb == QLatin1String("minimize") ? state | Qt::WindowMinimized
+                                                                     : state & ~Qt::WindowMinimized);
+            return settle();
+        }
         if (!m_form)
             fail(QStringLiteral("'%1' needs the program started first").arg(verb));
         if (m_form->ended())
@@ -273,7 +313,22 @@ public:
             return settle();
         }
         if (verb == QLatin1String("endsession")) {
-            m_form->finsesion(number(rest) != 0);
+            if (rest == QLatin1String("save")) {
+                m_form->guardarSesion();
+            } else if (rest == QLatin1String("quit")) {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else {
+                m_form->finsesion(number(rest) != 0);
+            }
+            return settle();
+        }
+        if (verb == QLatin1String("signal")) {
+            if (name != QLatin1String("TERM"))
+                fail(QStringLiteral("only the signal TERM is sent"));
+            const int times = arg.isEmpty() ? 1 : number(arg);
+            for (int i = 0; i < times; ++i)
+                ::raise(SIGTERM);
             return settle();
         }
         if (verb == QLatin1String("text")) return setText(name, unescape(arg));
@@ -387,6 +442,16 @@ private:
             fail(QStringLiteral("cannot write fixture %1").arg(name));
     }
 
+    void setReadable(const QString &name, bool readable)
+    {
+        const QString path = platform::programFile(name);
+        QFile::Permissions p = QFile::permissions(path);
+        const QFile::Permissions read = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+        p = readable ? p | QFile::ReadOwner | QFile::ReadUser : p & ~read;
+        if (!QFile::setPermissions(path, p))
+            fail(QStringLiteral("cannot change the permissions of %1").arg(name));
+    }
+
     // "." is the program folder itself.
     void makeReadOnly(const QString &name)
     {
@@ -410,9 +475,10 @@ private:
         // Nothing is heard and every character request ends at once; what was asked is kept.
         m_form->Agent1->setInstant(true);
         m_form->Agent1->setRequestLog([this](const QString &line) { m_said.push_back(line); });
+        m_form->setSondaBandeja([this] { return m_bandeja; });
         m_form->FormCreate();
         m_report = std::make_unique<TReport>();
-        m_form->oculta();
+        m_form->alEmpezar();
         settle();
     }
 
@@ -802,6 +868,8 @@ private:
     {
         if (!m_form->personajecargado)
             fail(QStringLiteral("no character is loaded"));
+        if (what == QLatin1String("menu"))
+            return chooseFromCharacterMenu(buttonText.trimmed());
         const int button = number(buttonText);
         platform::agent::Agent *agent = m_form->Agent1;
         const QString id = m_form->nombrepersonaje;
@@ -813,6 +881,45 @@ private:
             Q_EMIT agent->DragComplete(id, button, 0, 0, 0);
         else
             fail(QStringLiteral("agent takes click, dblclick or drag"));
+        settle();
+    }
+
+    // The user right-clicks the character and clicks the item of the command NAME in the menu it
+    // opens, each by the mouse events a user's hand gives.
+    void chooseFromCharacterMenu(const QString &command)
+    {
+        QString caption;
+        for (const auto &c : m_form->personaje->Commands().items()) {
+            if (c.Name == command)
+                caption = c.Caption.isEmpty() ? c.Name : c.Caption;
+        }
+        if (caption.isEmpty())
+            fail(QStringLiteral("the character has no command %1").arg(command));
+        QWidget *figure = m_form->personaje->window();
+        const QPoint at = figure->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), QPointF(figure->mapToGlobal(at)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(figure, &e);
+        }
+        QPointer<QMenu> menu = m_form->personaje->commandMenu();
+        if (!menu->isVisible())
+            fail(QStringLiteral("the character's menu did not open"));
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == caption)
+                item = a;
+        }
+        if (!item || !item->isEnabled())
+            fail(QStringLiteral("the character's menu offers no usable %1").arg(caption));
+        const QPoint on = menu->actionGeometry(item).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            if (!menu)
+                break;
+            QMouseEvent e(type, QPointF(on), QPointF(menu->mapToGlobal(on)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &e);
+        }
         settle();
     }
 
@@ -973,8 +1080,9 @@ private:
             return printLabelOf(what.mid(6).trimmed());
         if (what == QLatin1String("window")) {
             out(QStringLiteral("window: %1%2").arg(m_form->ended() ? QStringLiteral("ended")
-                                                   : m_form->isHidden() ? QStringLiteral("tray")
-                                                                        : QStringLiteral("shown"),
+                                                   : m_form->isHidden()    ? QStringLiteral("tray")
+                                                   : m_form->isMinimized() ? QStringLiteral("minimized, taskbar entry")
+                                                                           : QStringLiteral("shown"),
                                                    QStringLiteral(", caption \"%1\"").arg(m_form->windowTitle())));
             out(QStringLiteral("tray: image %1, %2, tip \"%3\"")
                     .arg(m_form->trayImageIndex())
@@ -1320,6 +1428,7 @@ private:
     int m_heldAtStep = 0;     // ... when the step began
     int m_askedAtStep = 0;    // loads the browsers were asked for when the step began
     bool m_waitsForHeld = false; // a page is left waiting for an unanswered request
+    bool m_bandeja = true; // whether the desktop has a notification area
     std::vector<QString> m_menus;
     std::unique_ptr<testsupport::HttpServer> m_server;
     std::unique_ptr<TForm1> m_form;

@@ -491,7 +491,10 @@ void Character::showMenu(const QPoint &globalPos)
         QAction *action = m_menu->addAction(c.Caption.isEmpty() ? c.Name : c.Caption);
         action->setEnabled(c.Enabled);
         const QString name = c.Name;
-        connect(action, &QAction::triggered, this, [this, name] { Q_EMIT m_agent.Command(UserInput{name, 100, {}}); });
+        // Delivered once the menu has closed and left its own signal: a command may unload the
+        // character, which deletes this menu.
+        connect(action, &QAction::triggered, this, [this, name] { Q_EMIT m_agent.Command(UserInput{name, 100, {}}); },
+                Qt::QueuedConnection);
     }
     if (!m_menu->isEmpty())
         m_menu->popup(globalPos);

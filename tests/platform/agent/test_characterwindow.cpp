@@ -108,6 +108,9 @@ TEST(CharacterWindow, RightClickOpensTheCommandMenu)
         captions << a->text();
     EXPECT_EQ(captions, (QStringList{"Dime la hora", "Salir"}));
     menu->actions().at(1)->trigger();
+    // The command comes once the menu's own signal is over: it may unload the character.
+    EXPECT_EQ(command.count(), 0);
+    ASSERT_TRUE(command.wait(5000));
     ASSERT_EQ(command.count(), 1);
     const auto input = command[0][0].value<UserInput>();
     EXPECT_EQ(input.Name, "SALIR");
