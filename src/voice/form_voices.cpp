@@ -104,9 +104,12 @@ void TForm1::buildVoiceCommandControls()
     connect(ComboBox3, &QComboBox::currentTextChanged, this,
             [this] { platform::ErrorReport::guard([this] { ComboBox3Change(); }); });
     bindClick(Button49, [this] { Button49Click(); });
-    connect(Agent1, &platform::agent::Agent::Command, this, [this](const platform::agent::UserInput &input) {
-        platform::ErrorReport::guard([&] { Agent1Command(input); });
-    });
+    // Queued, whether chosen from the character's menu or heard by its recognizer: "ADIOS" and
+    // "SALIR" unload the character, which must not happen inside the code that raised the command.
+    connect(
+        Agent1, &platform::agent::Agent::Command, this,
+        [this](const platform::agent::UserInput &input) { platform::ErrorReport::guard([&] { Agent1Command(input); }); },
+        Qt::QueuedConnection);
 
     // The about box and the buttons that lead out of the assistant.
     auto button = [](QWidget *parent, const char *name, const QString &caption, int x, int y, int w) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program as a user does: ended by SIGTERM, started twice over the same files, on a
-# desktop with and without a notification area, and installed and run by an ordinary user.
+# desktop with and without a notification area, and installed and run by an ordinary user who
+# adds a task at the keyboard.
 # usage: program-tests.sh CASE VELASTRIN BUILD_DIR
 # Every wait is for an event (a file appearing, a process ending, a window mapped), bounded so a
 # fault fails the test instead of hanging it. Exit 77 skips a case whose tools are missing.
@@ -68,6 +69,19 @@ check_files() {
   grep -q '^Llamar a Luis' "$folder/velastrin.dat" || fail "the task was lost"
 }
 
+start_display() { # its pid in $display_pid
+  rm -f "$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
+  display_pid=$!
+  pids+=("$display_pid")
+  exec 3>&-
+  wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$work/display")
+}
+caption='Velastrin Version 1.4E Oskel Velasco'
+viewable() { xwininfo -name "$caption" 2>/dev/null | grep -q 'IsViewable'; }
+
 case $case_name in
 sigterm)
   # SIGTERM: the files are written first, "Ahora cierra" closes by itself, the program is gone
@@ -101,18 +115,6 @@ desktop)
   command -v xwininfo >/dev/null || skip "xwininfo (x11-utils) is not installed"
   command -v trayer >/dev/null || skip "trayer is not installed"
   unset QT_QPA_PLATFORM
-  start_display() { # its pid in $display_pid
-    rm -f "$work/display"
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
-    display_pid=$!
-    pids+=("$display_pid")
-    exec 3>&-
-    wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=:$(cat "$work/display")
-  }
-  caption='Velastrin Version 1.4E Oskel Velasco'
-  viewable() { xwininfo -name "$caption" 2>/dev/null | grep -q 'IsViewable'; }
   printf '%s' "$task" >"$folder/velastrin.dat"
   printf '%s' "$account" >"$folder/cuentas.cfg"
 
@@ -147,9 +149,12 @@ desktop)
   check_files
   ;;
 installed)
-  # Installed by the project's rule, run by an ordinary user: bin/ cannot be written, so the
-  # files go to that user's data folder, made at first start.
-  export QT_QPA_PLATFORM=offscreen
+  # Installed by the project's rule, run by an ordinary user on a desktop without a notification
+  # area: bin/ cannot be written, so the files go to that user's data folder, made at first
+  # start. The user adds a task by the keyboard, as at the real window, and ends the program.
+  command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+  command -v xwininfo >/dev/null && command -v xprop >/dev/null || skip "x11-utils is not installed"
+  command -v xdotool >/dev/null || skip "xdotool is not installed"
   prefix=$work/prefix
   cmake --install "$build" --prefix "$prefix" >/dev/null
   home=$work/home
@@ -164,20 +169,45 @@ installed)
     chmod a-w "$prefix/bin"
     [ -w "$prefix/bin" ] && skip "this user can write the installed bin folder"
   fi
+  start_display
   runtime=$home/runtime
-  "${run[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
+  "${run[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" \
     sh -c 'mkdir -m 700 "$XDG_RUNTIME_DIR" && exec "$0"' "$prefix/bin/velastrin" >"$work/log" 2>&1 &
   started=$!
   pids+=("$started")
   data=$home/.local/share/velastrin
   wait_for 60 test -f "$data/velastrin.dat" || fail "no task file in the user's data folder"
   wait_for 60 sh -c 'ls "$0"/velastrin-*.socket >/dev/null 2>&1' "$runtime" || fail "the program did not start"
+  # No notification area here: the main window shows at start.
+  wait_for 60 viewable || fail "the main window did not show"
+  window=$(xdotool search --onlyvisible --name "^$caption\$" | head -n 1)
+  [ -n "$window" ] || fail "xdotool does not find the main window"
+  # No window manager gives the focus: the test gives it, as a click on the window would.
+  focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+  xdotool windowfocus "$window"
+  wait_for 30 focused || fail "the main window did not take the focus"
+  # Alt+N is "&Nueva Tarea", which leaves the focus in the description; Alt+O is "&OK". Qt
+  # stamps the window's _NET_WM_USER_TIME as it takes each key press: that shows the shortcut
+  # reached the program. The button then clicks itself on a 100 ms timer; keys typed before
+  # that would land in the field that had the focus, hence the margin after the key was taken.
+  user_time() { xprop -id "$window" _NET_WM_USER_TIME 2>/dev/null | sed -n 's/.* = //p'; }
+  taken() { [ "$(user_time)" != "$1" ]; }
+  description='Regar las plantas'
+  was=$(user_time)
+  xdotool key --clearmodifiers alt+n
+  wait_for 30 taken "$was" || fail "the program did not take Alt+N"
+  sleep 2
+  xdotool type --delay 20 "$description"
+  xdotool key --clearmodifiers alt+o
+  stored() { grep -q "^$description"$'\r'"\$" "$data/velastrin.dat"; }
+  wait_for 60 stored || fail "the typed task is not in the user's task file (it holds: $(od -c "$data/velastrin.dat" | head -n 5))"
   kill -TERM "$started"
   wait_for 30 gone "$started" || fail "the installed program did not end"
   [ "$(status_of "$started")" = 0 ] || fail "exit status not 0"
   for f in velastrin.ini cuentas.cfg velastrin.dat; do
     [ -f "$data/$f" ] || fail "$f is not in the user's data folder"
   done
+  stored || fail "the task was lost at the end"
   grep -q "^FichDatos=$data/velastrin.dat" "$data/velastrin.ini" || fail "the settings name another task file"
   [ "$(ls "$prefix/bin")" = velastrin ] || fail "files were written beside the installed program"
   ;;

@@ -870,6 +870,8 @@ private:
             fail(QStringLiteral("no character is loaded"));
         if (what == QLatin1String("menu"))
             return chooseFromCharacterMenu(buttonText.trimmed());
+        if (what == QLatin1String("hear"))
+            return hearWords(buttonText.trimmed());
         const int button = number(buttonText);
         platform::agent::Agent *agent = m_form->Agent1;
         const QString id = m_form->nombrepersonaje;
@@ -920,6 +922,23 @@ private:
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(menu, &e);
         }
+        settle();
+    }
+
+    // The recognizer hears WORDS with CONFIDENCE: handed to the character the way its listener
+    // hands them over, as a queued call that the character matches against its commands' words.
+    void hearWords(const QString &rest)
+    {
+        const int confidence = number(rest.section(QLatin1Char(' '), 0, 0));
+        const QString words = rest.section(QLatin1Char(' '), 1);
+        QPointer<platform::agent::Character> character = m_form->personaje;
+        QMetaObject::invokeMethod(
+            character.data(),
+            [character, words, confidence] {
+                if (character)
+                    character->heard(words, confidence);
+            },
+            Qt::QueuedConnection);
         settle();
     }
 
