@@ -12,9 +12,10 @@ build=$3
 
 work=$(mktemp -d)
 chmod 755 "$work"
-pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  # Only the children still running: a pid already reaped may belong to someone else by now.
+  local p
+  for p in $(jobs -p); do kill -KILL "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,7 +52,6 @@ account=$'Casa\r\n127.0.0.1:1\r\nyo\r\nclave-en-claro\r\n'
 start() { # start LOG: runs the copy in the background; its pid in $started
   "$folder/velastrin" >"$1" 2>&1 &
   started=$!
-  pids+=("$started")
 }
 socket_up() { compgen -G "$XDG_RUNTIME_DIR/velastrin-*.socket" >/dev/null; }
 
@@ -74,7 +74,6 @@ start_display() { # its pid in $display_pid
   exec 3>"$work/display"
   Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
   display_pid=$!
-  pids+=("$display_pid")
   exec 3>&-
   wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=:$(cat "$work/display")
@@ -131,7 +130,6 @@ desktop)
 
   start_display
   trayer >/dev/null 2>&1 &
-  pids+=("$!")
   wait_for 30 sh -c 'xwininfo -root -tree | grep -q "\"trayer\""' || fail "trayer did not start"
   start "$work/log"
   first=$started
@@ -174,7 +172,6 @@ installed)
   "${run[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" \
     sh -c 'mkdir -m 700 "$XDG_RUNTIME_DIR" && exec "$0"' "$prefix/bin/velastrin" >"$work/log" 2>&1 &
   started=$!
-  pids+=("$started")
   data=$home/.local/share/velastrin
   wait_for 60 test -f "$data/velastrin.dat" || fail "no task file in the user's data folder"
   wait_for 60 sh -c 'ls "$0"/velastrin-*.socket >/dev/null 2>&1' "$runtime" || fail "the program did not start"
