@@ -31,6 +31,8 @@ Q_SIGNALS:
 
 private:
     void styleTitles();
+    // The title row and the number column: each cell styled once, when it is written.
+    void styleTitle(QTableWidgetItem *it, int row);
 };
 
 } // namespace platform
