@@ -1,5 +1,6 @@
 #include "platform/browser/embeddedwb.h"
 
+#include "platform/browser/engine.h"
 #include "platform/errors.h"
 
 #include <QClipboard>
@@ -85,6 +86,7 @@ QWebEngineView *EmbeddedWB::view()
 {
     if (m_view)
         return m_view;
+    startEngine();
     m_view = new View(this);
     connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
         bool cancel = false;

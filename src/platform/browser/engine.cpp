@@ -1,0 +1,33 @@
+#include "platform/browser/engine.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+
+// Qt's own registry of the shared context (exported by Qt Gui, declared in its private headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace platform::browser {
+
+void prepareEngine()
+{
+    // Registered but not made: the application object then makes no shared context of its own,
+    // and neither does the engine's start-up routine, which stands back when one is registered.
+    static QOpenGLContext *const shared = new QOpenGLContext;
+    qt_gl_set_global_share_context(shared);
+}
+
+void startEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+    if (shared && !shared->isValid()) {
+        shared->setScreen(QGuiApplication::primaryScreen()); // there was none when it was registered
+        shared->create();
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace platform::browser
