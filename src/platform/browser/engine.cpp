@@ -27,7 +27,16 @@ void startEngine()
         shared->setScreen(QGuiApplication::primaryScreen()); // there was none when it was registered
         shared->create();
     }
+    // The widgets that show the engine's pages share with the context only when this is set. Qt
+    // warns that it comes after the application object: it still takes effect, and nothing made
+    // before it needed it, so that one warning is kept quiet.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (previous && !message.contains(QLatin1String("AA_ShareOpenGLContexts")))
+            previous(type, context, message);
+    });
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(previous);
 }
 
 } // namespace platform::browser
