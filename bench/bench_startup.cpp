@@ -269,35 +269,56 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("Start-up to the tray icon, warm, median of %d runs:\n", rounds);
-    for (const Program &p : programs)
-        std::printf("  %-24s %7.1f ms\n", p.label.c_str(), median(p.ms));
-    const double bare = median(programs[0].ms);
-    const double full = median(programs[1].ms);
-    std::printf("  300 tasks: %.1f ms (goal <= %.0f ms) %s\n", full, kGoalStartMs, full <= kGoalStartMs ? "ok" : "MISSED");
-    std::printf("  300 tasks / bare: %.1fx (goal <= %.0fx) %s\n", full / bare, kGoalRatio,
-                full / bare <= kGoalRatio ? "ok" : "MISSED");
+    if (rounds > 0) {
+        std::printf("Start-up to the tray icon, warm, median of %d runs:\n", rounds);
+        for (const Program &p : programs)
+            std::printf("  %-24s %7.1f ms\n", p.label.c_str(), median(p.ms));
+        const double bare = median(programs[0].ms);
+        const double full = median(programs[1].ms);
+        std::printf("  300 tasks: %.1f ms (goal <= %.0f ms) %s\n", full, kGoalStartMs, full <= kGoalStartMs ? "ok" : "MISSED");
+        std::printf("  300 tasks / bare: %.1fx (goal <= %.0fx) %s\n", full / bare, kGoalRatio,
+                    full / bare <= kGoalRatio ? "ok" : "MISSED");
+    }
 
+    // Both assistants rest side by side. With 300 tasks the character is often still reading
+    // the day's tasks aloud a minute after the start, so idle CPU is read on the one without.
     if (restSeconds > 0) {
+        struct Resting
+        {
+            Program *program;
+            pid_t pid = -1;
+            long long ticks = 0;
+            double cpu = 0;
+            long rss = 0;
+        };
+        Resting resting[2] = {{&programs[1]}, {&programs[2]}};
         display.drain();
         const auto t0 = Clock::now();
-        const pid_t pid = spawn(programs[1].argv, env);
-        if (!display.waitForDock(kDockTimeoutMs))
-            die("no tray icon docked");
+        for (Resting &r : resting) {
+            r.pid = spawn(r.program->argv, env);
+            if (!display.waitForDock(kDockTimeoutMs))
+                die("no tray icon docked");
+        }
         const int half = restSeconds / 2;
         std::this_thread::sleep_until(t0 + std::chrono::seconds(half));
-        const long long ticks0 = cpuTicks(pid);
+        for (Resting &r : resting)
+            r.ticks = cpuTicks(r.pid);
         const auto c0 = Clock::now();
         std::this_thread::sleep_until(t0 + std::chrono::seconds(restSeconds));
-        const long long ticks1 = cpuTicks(pid);
         const double seconds = std::chrono::duration<double>(Clock::now() - c0).count();
-        const long rss = rssKb(pid);
-        stop(pid);
-        const double mb = rss / 1024.0;
-        const double cpu = 100.0 * double(ticks1 - ticks0) / double(::sysconf(_SC_CLK_TCK)) / seconds;
-        std::printf("Resting memory %d s after start, under X, no page opened (300 tasks):\n", restSeconds);
-        std::printf("  RSS %.1f MB (goal <= %.0f MB) %s\n", mb, kGoalRssMb, mb <= kGoalRssMb ? "ok" : "MISSED");
-        std::printf("  idle CPU from %d s to %d s: %.2f %% (goal: as before, about 0.1 %%)\n", half, restSeconds, cpu);
+        for (Resting &r : resting) {
+            r.cpu = 100.0 * double(cpuTicks(r.pid) - r.ticks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+            r.rss = rssKb(r.pid);
+            stop(r.pid);
+        }
+        std::printf("Resting %d s after start, under X, no page opened:\n", restSeconds);
+        for (const Resting &r : resting) {
+            const double mb = r.rss / 1024.0;
+            std::printf("  %-24s RSS %6.1f MB (goal <= %.0f MB) %s; CPU from %d s to %d s %.2f %%\n",
+                        r.program->label.c_str(), mb, kGoalRssMb, mb <= kGoalRssMb ? "ok" : "MISSED", half,
+                        restSeconds, r.cpu);
+        }
+        std::printf("  idle CPU (no tasks): %.2f %% (goal: as before, about 0.1 %%)\n", resting[1].cpu);
     }
 
     stop(tray);
