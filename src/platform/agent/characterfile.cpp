@@ -167,7 +167,7 @@ CharacterData readCharacterFile(const QString &path)
     qsizetype at = kHeaderSize + jsonSize;
     QList<QByteArray> pngs;
     bool cutShort = false;
-    for (quint32 i = 0; i < imageCount && !cutShort; ++i) {
+    for (quint32 i = 0; i < imageCount; ++i) {
         if (at + 4 > data.size()) {
             cutShort = true;
             break;

@@ -26,6 +26,12 @@ void startEngine()
     if (shared && !shared->isValid()) {
         shared->setScreen(QGuiApplication::primaryScreen()); // there was none when it was registered
         shared->create();
+        // Let go before the application's windowing goes, after the engine (which went first).
+        qAddPostRoutine([] {
+            QOpenGLContext *context = QOpenGLContext::globalShareContext();
+            qt_gl_set_global_share_context(nullptr);
+            delete context;
+        });
     }
     // The widgets that show the engine's pages share with the context only when this is set. Qt
     // warns that it comes after the application object: it still takes effect, and nothing made
