@@ -5,6 +5,7 @@
 #include "platform/calendar/plannercalendar.h"
 #include "platform/calendar/plannercalendargroup.h"
 #include "platform/calendar/yearplanner.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 
 #include <QCheckBox>
@@ -118,6 +119,7 @@ void TForm1::marcacalendarios()
     YearPlanner1->clearCells();
 
     const int year = YearPlanner1->year();
+    const int anioActual = platform::Clock::today().year();
     const agenda::Filtros filtros{CheckBox11->isChecked(), CheckBox13->isChecked(), CheckBox14->isChecked(),
                                   CheckBox15->isChecked()};
     for (int i = 1; i <= numtareas; ++i) {
@@ -126,7 +128,7 @@ void TForm1::marcacalendarios()
             continue;
         if (t.Fecha.isEmpty())
             t.Fecha = kFechaVacia;
-        for (const auto &[month, day] : agenda::diasDeTarea(t, year, filtros))
+        for (const auto &[month, day] : agenda::diasDeTarea(t, year, filtros, anioActual))
             marcadia(i, month, day);
     }
     Pcalendar1->update();

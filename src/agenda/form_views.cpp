@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+#include <optional>
+
 namespace {
 constexpr int kAltoFila = 20;
 constexpr int kAnchoFecha = 54;
@@ -47,6 +49,32 @@ int TForm1::lista(const QDate &x)
     Stringgrid2->setDefaultRowHeight(kAltoFila);
     Stringgrid2->clearRow(1);
 
+    // The memo gets its lines in one go once the list is done or stopped: line by line it lays
+    // out and scrolls at every one. It ends scrolled to its last line, as line by line did.
+    struct MemoEnLote
+    {
+        TForm1 &form;
+        explicit MemoEnLote(TForm1 &f) : form(f) { form.m_memoEnLote = true; }
+        ~MemoEnLote()
+        {
+            form.m_memoEnLote = false;
+            if (form.m_lineasMemo.isEmpty())
+                return;
+            form.Memo2->setPlainText(form.m_lineasMemo.join(QLatin1Char('\n')));
+            QScrollBar *bar = form.Memo2->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        }
+    } memo(*this);
+    // Today is read once for the whole list: the two-digit years and the week hang on it.
+    const QDate hoy = platform::Clock::today();
+    const int anio = hoy.year();
+    const QDate primero = primerDiaSemana(hoy);
+    std::optional<QDate> hasta;
+    auto hastaDia = [&] { // x by its date text, once a pending task needs it
+        if (!hasta)
+            hasta = platform::strToDate(platform::dateToStr(x), anio);
+        return *hasta;
+    };
     int rows = 0;
     for (int i = 1; i <= numtareas; ++i) {
         const agenda::Taviso &t = tabla.tareas[i];
@@ -56,24 +84,23 @@ int TForm1::lista(const QDate &x)
             listed = true;
             break;
         case modolista::deldia:
-            listed = t.Terminada != kMarca && tocaenfecha(i, x);
+            listed = t.Terminada != kMarca && agenda::tocaenfecha(t, x, anio);
             break;
         case modolista::pendientes:
             listed = t.Fecha.isEmpty()
-                || (platform::strToDate(t.Fecha) <= platform::strToDate(platform::dateToStr(x)) && t.Terminada != kMarca
+                || (platform::strToDate(t.Fecha, anio) <= hastaDia() && t.Terminada != kMarca
                     && (t.Periodicidad == QLatin1String("E") || t.Periodicidad.isEmpty()));
             break;
         case modolista::terminadas:
             listed = t.Terminada == kMarca;
             break;
         case modolista::pasadas:
-            listed = t.Terminada != kMarca && platform::strToDate(t.Fecha) < x;
+            listed = t.Terminada != kMarca && platform::strToDate(t.Fecha, anio) < x;
             break;
         case modolista::semana:
             if (t.Terminada != kMarca) {
-                const QDate first = primerDiaSemana(platform::Clock::today());
                 for (int d = 0; d < 7; ++d) {
-                    if (tocaenfecha(i, first.addDays(d)))
+                    if (agenda::tocaenfecha(t, primero.addDays(d), anio))
                         guardapunte(i, ++rows);
                 }
             }
@@ -116,7 +143,8 @@ void TForm1::guardapunte(int i, int row)
     if (modo == modolista::deldia && t.Avisar == agenda::kMarca)
         line += QStringLiteral(" a las ") + t.Hora;
     m_lineasMemo.append(line);
-    Memo2->appendPlainText(line);
+    if (!m_memoEnLote)
+        Memo2->appendPlainText(line);
 }
 
 QString TForm1::lineaMemo(int k) const

@@ -1,12 +1,18 @@
 #include "agenda/marks.h"
 
+#include "platform/clock.h"
 #include "platform/datetime.h"
 
 namespace agenda {
 
 QList<std::pair<int, int>> diasDeTarea(const Taviso &t, int year, const Filtros &filtros)
 {
-    const QDate d = platform::strToDate(t.Fecha);
+    return diasDeTarea(t, year, filtros, platform::Clock::today().year());
+}
+
+QList<std::pair<int, int>> diasDeTarea(const Taviso &t, int year, const Filtros &filtros, int currentYear)
+{
+    const QDate d = platform::strToDate(t.Fecha, currentYear);
     QList<std::pair<int, int>> dias;
     switch (periodicityLetter(t.Periodicidad).unicode()) {
     case 'A':

@@ -21,5 +21,8 @@ struct Filtros
 // month lacks (the 31st of April, 29 February of a common year) are included: whoever marks
 // them decides. Throws ConvertError when the task's date does not convert.
 QList<std::pair<int, int>> diasDeTarea(const Taviso &t, int year, const Filtros &filtros);
+// The same with the current year given (for the task's two-digit year), so a marking pass reads
+// today's date once.
+QList<std::pair<int, int>> diasDeTarea(const Taviso &t, int year, const Filtros &filtros, int currentYear);
 
 } // namespace agenda

@@ -1,8 +1,12 @@
 #include "agenda/tasks.h"
 
 #include "platform/ansi.h"
+#include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/textfile.h"
+
+#include <optional>
+#include <vector>
 
 namespace agenda {
 
@@ -24,7 +28,12 @@ QString sinSaltos(QString text)
 
 bool tocaenfecha(const Taviso &t, const QDate &x)
 {
-    const QDate d = strToDate(t.Fecha);
+    return tocaenfecha(t, x, platform::Clock::today().year());
+}
+
+bool tocaenfecha(const Taviso &t, const QDate &x, int currentYear)
+{
+    const QDate d = strToDate(t.Fecha, currentYear);
     switch (periodicityLetter(t.Periodicidad).unicode()) {
     case 'A':
         return x.day() == d.day() && x.month() == d.month();
@@ -86,22 +95,45 @@ void cambiatareas(TaskTable &table, int i, int j)
 
 void sortTasks(TaskTable &table)
 {
-    auto hora = [](const QString &h) { return (h == kSinHora || h.isEmpty()) ? QStringLiteral("00:00") : h; };
+    // Each task's date and time are converted once, when a comparison first needs them, and
+    // travel with the task when it is swapped: a text that does not convert still stops the sort
+    // at the very comparison that used to convert it first.
+    const int currentYear = platform::Clock::today().year();
+    struct Converted
+    {
+        std::optional<QDate> fecha;
+        std::optional<QTime> hora;
+    };
+    std::vector<Converted> converted(table.numtareas + 2);
+    auto fecha = [&](int i) {
+        std::optional<QDate> &d = converted[i].fecha;
+        if (!d)
+            d = strToDate(table.tareas[i].Fecha, currentYear);
+        return *d;
+    };
+    auto hora = [&](int i) {
+        std::optional<QTime> &t = converted[i].hora;
+        if (!t) {
+            const QString &h = table.tareas[i].Hora;
+            t = platform::strToTime((h == kSinHora || h.isEmpty()) ? QStringLiteral("00:00") : h);
+        }
+        return *t;
+    };
+    auto swap = [&](int i) {
+        cambiatareas(table, i, i + 1);
+        std::swap(converted[i], converted[i + 1]);
+    };
     for (int pass = 0; pass < table.numtareas; ++pass) {
         for (int i = 1; i <= table.numtareas - 1; ++i) {
-            Taviso &a = table.tareas[i];
-            Taviso &b = table.tareas[i + 1];
-            const QString ha = hora(a.Hora);
-            const QString hb = hora(b.Hora);
-            const QDate da = strToDate(a.Fecha);
-            const QDate db = strToDate(b.Fecha);
+            const QDate da = fecha(i);
+            const QDate db = fecha(i + 1);
             if (db < da) {
-                cambiatareas(table, i, i + 1);
-            } else if (a.Fecha == b.Fecha) {
-                const QTime ta = platform::strToTime(ha);
-                const QTime tb = platform::strToTime(hb);
+                swap(i);
+            } else if (table.tareas[i].Fecha == table.tareas[i + 1].Fecha) {
+                const QTime ta = hora(i);
+                const QTime tb = hora(i + 1);
                 if (tb < ta)
-                    cambiatareas(table, i, i + 1);
+                    swap(i);
             }
         }
     }

@@ -45,6 +45,8 @@ QString sinSaltos(QString text);
 // Whether task t falls on date x by its periodicity letter. Throws ConvertError for a date
 // text that does not convert, whatever the letter.
 bool tocaenfecha(const Taviso &t, const QDate &x);
+// The same with the current year given, for a pass over many tasks that reads today once.
+bool tocaenfecha(const Taviso &t, const QDate &x, int currentYear);
 
 struct LoadOutcome
 {

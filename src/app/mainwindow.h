@@ -422,6 +422,7 @@ private:
     QString tareaSinOrden(const platform::ConvertError &e) const;
 
     QStringList m_lineasMemo;
+    bool m_memoEnLote = false; // a list is writing the memo: its lines go in at the end, together
     QDateTime m_ultimoMinuto;          // the last minute the tick saw, whole; none at start
     agenda::Azar m_azar;               // places of the alarm dialogs
     QSet<QString> m_avisosIlegibles;   // tasks whose unreadable date the reminders already reported

@@ -3,6 +3,7 @@
 #include "app/instance.h"
 #include "app/mainwindow.h"
 #include "app/trayimages.h"
+#include "platform/browser/engine.h"
 #include "report/reportwindow.h"
 
 #include <QApplication>
@@ -14,9 +15,9 @@ void prepareRuntime()
     // The web engine refuses to start as root unless its sandbox is off; users are not root.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine shares its drawing contexts with the widgets; it must be said before the
-    // application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine shares its drawing contexts with the widgets; the shared one is made when
+    // the first page is needed.
+    platform::browser::prepareEngine();
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false;qt.webenginecontext.debug=false");
 }

@@ -10,6 +10,7 @@ namespace {
 struct ClockState
 {
     bool stopped = false;
+    quint64 readings = 0;
     QDateTime moment;
     std::vector<Timer *> timers; // in creation order: the order of firing at the same moment
 };
@@ -23,7 +24,13 @@ ClockState &state()
 
 QDateTime Clock::now()
 {
+    ++state().readings;
     return state().stopped ? state().moment : QDateTime::currentDateTime();
+}
+
+quint64 Clock::readings()
+{
+    return state().readings;
 }
 
 void Clock::stopAt(const QDateTime &moment)

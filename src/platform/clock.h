@@ -14,6 +14,9 @@ class Clock
 public:
     static QDateTime now();
     static QDate today() { return now().date(); }
+    // How many times the clock has been read: asking the system costs far more than the work
+    // around most readings, so a test can see that a pass over many tasks reads it once.
+    static quint64 readings();
 
     static void stopAt(const QDateTime &moment);
     static bool isStopped();

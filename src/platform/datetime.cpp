@@ -78,11 +78,15 @@ QString dateToStr(const QDate &date)
 
 bool tryStrToDate(const QString &text, QDate &date)
 {
+    return tryStrToDate(text, date, Clock::today().year());
+}
+
+bool tryStrToDate(const QString &text, QDate &date, int currentYear)
+{
     int pos = 0;
     int day = 0, month = 0, year = 0, dl = 0, ml = 0, yl = 0;
     if (!scanNumber(text, pos, day, dl) || !scanChar(text, pos, kDateSeparator) || !scanNumber(text, pos, month, ml))
         return false;
-    const int currentYear = Clock::today().year();
     if (scanChar(text, pos, kDateSeparator)) {
         if (!scanNumber(text, pos, year, yl))
             return false;
@@ -109,8 +113,13 @@ bool tryStrToDate(const QString &text, QDate &date)
 
 QDate strToDate(const QString &text)
 {
+    return strToDate(text, Clock::today().year());
+}
+
+QDate strToDate(const QString &text, int currentYear)
+{
     QDate d;
-    if (!tryStrToDate(text, d))
+    if (!tryStrToDate(text, d, currentYear))
         throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     return d;
 }

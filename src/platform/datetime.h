@@ -18,6 +18,10 @@ QString dateToStr(const QDate &date);
 // Throws ConvertError "'%s' is not a valid date".
 QDate strToDate(const QString &text);
 bool tryStrToDate(const QString &text, QDate &date);
+// The same with the current year given: a pass over many dates reads today's date once, since
+// asking the clock costs far more than converting a text.
+QDate strToDate(const QString &text, int currentYear);
+bool tryStrToDate(const QString &text, QDate &date, int currentYear);
 // "hh:mm" or "hh:mm:ss"; throws ConvertError "'%s' is not a valid time".
 QTime strToTime(const QString &text);
 bool tryStrToTime(const QString &text, QTime &time);

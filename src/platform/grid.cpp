@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QStyleOptionViewItem>
+#include <QSet>
 
 namespace platform {
 
@@ -61,7 +62,7 @@ void StringGrid::setCell(int column, int row, const QString &text)
     }
     it->setText(text);
     if (row == 0 || column == 0)
-        styleTitles();
+        styleTitle(it, row);
 }
 
 void StringGrid::setRowTotal(int rows)
@@ -70,7 +71,6 @@ void StringGrid::setRowTotal(int rows)
     setRowCount(std::max(rows, 2));
     for (int r = before; r < rowCount(); ++r)
         setVerticalHeaderItem(r, new QTableWidgetItem(QString())); // a plain handle, no number
-    styleTitles();
 }
 
 void StringGrid::setDefaultRowHeight(int pixels)
@@ -110,10 +110,17 @@ void StringGrid::forgetCurrentRow()
 
 void StringGrid::fitColumn(int column, int minimum)
 {
+    // Measuring a text is costly and a column of dates or times repeats a few texts many times.
     const QFontMetrics fm(font());
+    QSet<QString> measured;
     int widest = minimum;
-    for (int r = 0; r < rowCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(cell(column, r)) + 12);
+    for (int r = 0; r < rowCount(); ++r) {
+        const QString text = cell(column, r);
+        if (!measured.contains(text)) {
+            measured.insert(text);
+            widest = std::max(widest, fm.horizontalAdvance(text) + 12);
+        }
+    }
     setColumnWidth(column, widest);
 }
 
@@ -130,19 +137,25 @@ void StringGrid::fitTitle(int column)
 
 void StringGrid::styleTitles()
 {
-    QFont bold = font();
-    bold.setBold(true);
     for (int c = 0; c < columnCount(); ++c) {
-        if (QTableWidgetItem *it = item(0, c)) {
-            it->setFont(bold);
-            it->setBackground(palette().button());
-            it->setFlags(Qt::ItemIsEnabled);
-        }
+        if (QTableWidgetItem *it = item(0, c))
+            styleTitle(it, 0);
     }
     for (int r = 1; r < rowCount(); ++r) {
         if (QTableWidgetItem *it = item(r, 0))
-            it->setBackground(palette().button());
+            styleTitle(it, r);
     }
+}
+
+void StringGrid::styleTitle(QTableWidgetItem *it, int row)
+{
+    it->setBackground(palette().button());
+    if (row != 0)
+        return;
+    QFont bold = font();
+    bold.setBold(true);
+    it->setFont(bold);
+    it->setFlags(Qt::ItemIsEnabled);
 }
 
 } // namespace platform

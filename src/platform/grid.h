@@ -41,6 +41,8 @@ protected:
 
 private:
     void styleTitles();
+    // The title row and the number column: each cell styled once, when it is written.
+    void styleTitle(QTableWidgetItem *it, int row);
 
     bool m_pressing = false;
 };

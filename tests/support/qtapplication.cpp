@@ -1,6 +1,8 @@
 // Widget tests need one application object, made before the first test and kept until the last,
-// the way the program makes it: the web engine's sandbox off only for root, shared drawing
-// contexts said before the application exists.
+// the way the program makes it: the web engine's sandbox off only for root, the shared drawing
+// context registered before the application exists and made by the first browser.
+#include "platform/browser/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +18,7 @@ public:
     {
         if (::geteuid() == 0)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        platform::browser::prepareEngine();
         m_app = new QApplication(m_argc, m_argv);
     }
     void TearDown() override { delete m_app; }

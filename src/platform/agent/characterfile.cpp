@@ -12,8 +12,12 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace platform::agent {
 namespace {
@@ -157,20 +161,47 @@ CharacterData readCharacterFile(const QString &path)
     if (c.size.width() <= 0 || c.size.height() <= 0 || c.size.width() > kMaxSide || c.size.height() > kMaxSide)
         damaged(path, QStringLiteral("its size is not valid"));
 
+    // The pictures are where the start-up spends most of its time: they are found in order, then
+    // decoded side by side, and a fault is reported as reading them one by one would: the first
+    // picture that cannot be read, unless the file is cut short before it.
     qsizetype at = kHeaderSize + jsonSize;
+    QList<QByteArray> pngs;
+    bool cutShort = false;
     for (quint32 i = 0; i < imageCount; ++i) {
-        if (at + 4 > data.size())
-            damaged(path, QStringLiteral("it is cut short"));
+        if (at + 4 > data.size()) {
+            cutShort = true;
+            break;
+        }
         const quint32 size = getU32(data, at);
         at += 4;
-        if (size > static_cast<quint32>(data.size() - at))
-            damaged(path, QStringLiteral("it is cut short"));
-        QImage image = QImage::fromData(data.mid(at, size), "PNG");
-        if (image.isNull())
-            damaged(path, QStringLiteral("picture %1 cannot be read").arg(i));
-        c.images.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        if (size > static_cast<quint32>(data.size() - at)) {
+            cutShort = true;
+            break;
+        }
+        pngs.append(data.mid(at, size));
         at += size;
     }
+    c.images.resize(pngs.size());
+    const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    auto decode = [&](int first) {
+        for (qsizetype k = first; k < pngs.size(); k += workers) {
+            const QImage image = QImage::fromData(pngs.at(k), "PNG");
+            if (!image.isNull())
+                c.images[k] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+    };
+    std::vector<std::future<void>> running;
+    for (int w = 1; w < workers; ++w)
+        running.push_back(std::async(std::launch::async, decode, w));
+    decode(0);
+    for (std::future<void> &f : running)
+        f.get();
+    for (qsizetype k = 0; k < c.images.size(); ++k) {
+        if (c.images.at(k).isNull())
+            damaged(path, QStringLiteral("picture %1 cannot be read").arg(k));
+    }
+    if (cutShort)
+        damaged(path, QStringLiteral("it is cut short"));
 
     const auto validImage = [&](int index) { return index >= 0 && index < c.images.size(); };
     for (const QJsonValue &m : manifest.value(QStringLiteral("mouth")).toArray()) {

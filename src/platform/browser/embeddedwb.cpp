@@ -1,5 +1,6 @@
 #include "platform/browser/embeddedwb.h"
 
+#include "platform/browser/engine.h"
 #include "platform/errors.h"
 
 #include <QClipboard>
@@ -105,6 +106,7 @@ QWebEngineView *EmbeddedWB::view()
     if (m_view)
         return m_view;
     setUpEngine();
+    startEngine();
     m_view = new View(this);
     m_view->page()->profile()->setHttpAcceptLanguage(QString::fromLatin1(kEngineLanguage));
     connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {

@@ -133,7 +133,7 @@ void YearPlanner::clearCells()
 {
     for (auto &row : m_cells)
         row.fill(CellData{});
-    repaint();
+    update();
 }
 
 void YearPlanner::setSelectionColor(const QColor &color)
@@ -159,6 +159,7 @@ void YearPlanner::setMonthNames(const QStringList &names)
     if (names.size() != kMonths)
         return;
     m_monthNames = names;
+    m_namesWidth = -1;
     update();
 }
 
@@ -216,10 +217,13 @@ QRect YearPlanner::headerRect() const
 
 int YearPlanner::nameColumnWidth() const
 {
-    int widest = 0;
-    for (const QString &name : m_monthNames)
-        widest = qMax(widest, fontMetrics().horizontalAdvance(name));
-    return qMax(widest + 8, width() / 20);
+    // Every cell's place depends on it: the names are measured again only when they or the font change.
+    if (m_namesWidth < 0) {
+        m_namesWidth = 0;
+        for (const QString &name : m_monthNames)
+            m_namesWidth = qMax(m_namesWidth, fontMetrics().horizontalAdvance(name));
+    }
+    return qMax(m_namesWidth + 8, width() / 20);
 }
 
 QRect YearPlanner::gridRect() const
@@ -295,6 +299,8 @@ QSize YearPlanner::minimumSizeHint() const
 
 bool YearPlanner::event(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange)
+        m_namesWidth = -1;
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QString text = m_cellHints ? toolTipAt(help->pos()) : QString();

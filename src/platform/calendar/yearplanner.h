@@ -147,6 +147,7 @@ private:
     QColor m_todayCircleColor = Qt::red;
     QColor m_todayTextColor = QColor(0, 0, 128);
     QStringList m_monthNames;
+    mutable int m_namesWidth = -1; // the widest month name, -1 until measured
     QDate m_anchor;
     QDate m_current;
     bool m_dragging = false;
