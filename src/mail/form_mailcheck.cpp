@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -137,20 +138,32 @@ int TForm1::resumencorreo(int row, bool quiet)
 
 void TForm1::cargacabeceras(int n, int row)
 {
-    for (int k = 1; k <= n; ++k) {
-        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(k).arg(n));
+    // The lines go in by batches, with one round of window messages between batches: a repaint
+    // of the list per line would cost far more than fetching the line.
+    const QIcon sobre = trayImage(1);
+    for (int first = 1; first <= n; first += mail::Pop3Client::kPipelineBatch) {
+        const int last = std::min(n, first + mail::Pop3Client::kPipelineBatch - 1);
+        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(first).arg(n));
         QCoreApplication::processEvents();
-        const mail::MailMessage msg = mail::parseMessage(POP->header(k));
-        const qint64 bytes = POP->size(k);
-        auto *item = new QTreeWidgetItem(lvHeaders);
-        item->setIcon(0, trayImage(1));
-        item->setText(0, msg.subject);
-        item->setText(1, msg.from);
-        item->setText(2, msg.date.isValid() ? platform::dateToStr(msg.date.date()) : QString());
-        item->setText(3, QString::number(bytes));
-        item->setText(4, QStringLiteral("n/a"));
-        item->setText(5, QString::number(row));
-        item->setText(6, QString::number(k));
+        const QList<mail::Pop3Client::Listed> listed = POP->headers(first, last);
+        QList<QTreeWidgetItem *> items;
+        items.reserve(listed.size());
+        for (int i = 0; i < listed.size(); ++i) {
+            const int k = first + i;
+            const mail::MailMessage msg = mail::parseMessage(listed.at(i).header);
+            auto *item = new QTreeWidgetItem;
+            item->setIcon(0, sobre);
+            item->setText(0, msg.subject);
+            item->setText(1, msg.from);
+            item->setText(2, msg.date.isValid() ? platform::dateToStr(msg.date.date()) : QString());
+            item->setText(3, QString::number(listed.at(i).size));
+            item->setText(4, QStringLiteral("n/a"));
+            item->setText(5, QString::number(row));
+            item->setText(6, QString::number(k));
+            items.append(item);
+        }
+        lvHeaders->addTopLevelItems(items);
+        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(last).arg(n));
     }
 }
 
@@ -248,14 +261,20 @@ void TForm1::lvHeadersDblClick()
         eb1->LoadFromStrings(msg.body);
     } else {
         QStringList lineas;
+        bool mostrado = false;
         for (const mail::MessagePart &parte : msg.parts) {
             if (parte.isText) {
                 lineas += parte.lines;
                 Memo1->setPlainText(lineas.join(QLatin1Char('\n')));
             }
-            if (!Memo1->toPlainText().isEmpty())
+            if (!Memo1->toPlainText().isEmpty()) {
                 eb1->LoadFromStrings(lineas);
+                mostrado = true;
+            }
         }
+        // Attachments only: the page must not go on showing the message read before.
+        if (!mostrado)
+            eb1->LoadFromStrings({});
     }
     PageControl1->setCurrentIndex(9);
     POP->disconnect();

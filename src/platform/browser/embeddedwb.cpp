@@ -86,6 +86,8 @@ QWebEngineView *EmbeddedWB::view()
     if (m_view)
         return m_view;
     m_view = new View(this);
+    if (m_pageMaker)
+        m_view->setPage(m_pageMaker(m_view));
     connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
         bool cancel = false;
         Q_EMIT NewWindow2(cancel);
