@@ -3,7 +3,10 @@
 
 #include "mail/mailmessage.h"
 
+#include "platform/ansi.h"
+
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <memory>
 
@@ -47,10 +50,39 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// Text that names no charset: UTF-8 when it reads as such, else the single-byte fallback that
+// raw 8-bit header text gets, in its Windows form.
+QString undeclaredText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? platform::fromAnsi(bytes) : text;
+}
+
+// Header text decoded from raw 8-bit bytes comes as Latin-1, whose 0x80-0x9F are controls
+// nobody writes; the Windows code page has its letters and signs there.
+QString headerText(const char *text)
+{
+    QString s = fromGChar(text);
+    for (QChar &c : s)
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9f)
+            c = platform::ansiChar(uchar(c.unicode()));
+    return s;
+}
+
 QString partText(GMimeObject *object)
 {
     if (!GMIME_IS_TEXT_PART(object))
         return {};
+    if (!g_mime_text_part_get_charset(GMIME_TEXT_PART(object))) {
+        GMimeDataWrapper *content = g_mime_part_get_content(GMIME_PART(object));
+        if (!content)
+            return {};
+        GPtr<GMimeStream> decoded(g_mime_stream_mem_new());
+        g_mime_data_wrapper_write_to_stream(content, decoded.get());
+        GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+        return undeclaredText(QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len)));
+    }
     char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
     const QString s = fromGChar(text);
     g_free(text);
@@ -90,11 +122,11 @@ MailMessage parseMessage(const QByteArray &raw)
     if (!message)
         return m;
 
-    m.subject = fromGChar(g_mime_message_get_subject(message.get()));
+    m.subject = headerText(g_mime_message_get_subject(message.get()));
     if (InternetAddressList *from = g_mime_message_get_from(message.get());
         from && internet_address_list_length(from) > 0) {
         char *text = internet_address_list_to_string(from, nullptr, FALSE);
-        m.from = fromGChar(text);
+        m.from = headerText(text);
         g_free(text);
     }
     if (GDateTime *date = g_mime_message_get_date(message.get()))

@@ -49,6 +49,7 @@ else
     "luis secreto-luis luis"
     "cinco secreto-cinco cinco"
     "vacio secreto-vacio vacio"
+    "ocho secreto-ocho ocho"
   )
 fi
 : >"$folder/passwd"

@@ -92,3 +92,36 @@ TEST(MailMessage, DamagedInputGivesWhatCanBeRead)
                                                "boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nmedio");
     EXPECT_EQ(cut.subject, "Cortado");
 }
+
+TEST(MailMessage, EightBitTextWithoutCharsetReadsAsWindows1252)
+{
+    const mail::MailMessage raw = parseMessage(message("ocho/1.eml"));
+    EXPECT_EQ(raw.subject, QString::fromUtf8("Café a 2 €"));
+    EXPECT_EQ(raw.body, QStringList{QString::fromUtf8("El café cuesta 2 €.")}) << "the body as the subject";
+
+    struct Case
+    {
+        const char *what;
+        QByteArray body;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Windows-1252 bytes", "Caf\xe9 \x80", QString::fromUtf8("Café €")},
+        {"UTF-8 bytes", "Caf\xc3\xa9 \xe2\x82\xac", QString::fromUtf8("Café €")},
+        {"plain ASCII", "Cafe", QStringLiteral("Cafe")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray single = "Subject: x\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + c.body + "\r\n";
+        EXPECT_EQ(parseMessage(single).body, QStringList{c.text});
+        const QByteArray multi = "Subject: x\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+                                 "--b\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
+                                 c.body + "\r\n--b--\r\n";
+        const mail::MailMessage m = parseMessage(multi);
+        ASSERT_EQ(m.parts.size(), 1);
+        EXPECT_EQ(m.parts[0].lines, QStringList{c.text});
+    }
+    // A declared charset still rules.
+    EXPECT_EQ(parseMessage("Content-Type: text/plain; charset=iso-8859-15\r\n\r\n\xa4\r\n").body,
+              QStringList{QString::fromUtf8("€")});
+}
