@@ -21,7 +21,6 @@ StringGrid::StringGrid(int columns, QWidget *parent)
         if (row > 0)
             Q_EMIT cellChosen(column, row);
     });
-    styleTitles();
 }
 
 QString StringGrid::cell(int column, int row) const
@@ -41,7 +40,7 @@ void StringGrid::setCell(int column, int row, const QString &text)
     }
     it->setText(text);
     if (row == 0 || column == 0)
-        styleTitles();
+        styleTitle(it, row);
 }
 
 void StringGrid::setRowTotal(int rows)
@@ -50,7 +49,6 @@ void StringGrid::setRowTotal(int rows)
     setRowCount(std::max(rows, 2));
     for (int r = before; r < rowCount(); ++r)
         setVerticalHeaderItem(r, new QTableWidgetItem(QString())); // a plain handle, no number
-    styleTitles();
 }
 
 void StringGrid::setDefaultRowHeight(int pixels)
@@ -82,20 +80,16 @@ void StringGrid::fitColumn(int column, int minimum)
     setColumnWidth(column, widest);
 }
 
-void StringGrid::styleTitles()
+// Only the cell just set: styling every title cell at each set made loading many rows slow
+// with the square of their number.
+void StringGrid::styleTitle(QTableWidgetItem *it, int row)
 {
-    QFont bold = font();
-    bold.setBold(true);
-    for (int c = 0; c < columnCount(); ++c) {
-        if (QTableWidgetItem *it = item(0, c)) {
-            it->setFont(bold);
-            it->setBackground(palette().button());
-            it->setFlags(Qt::ItemIsEnabled);
-        }
-    }
-    for (int r = 1; r < rowCount(); ++r) {
-        if (QTableWidgetItem *it = item(r, 0))
-            it->setBackground(palette().button());
+    it->setBackground(palette().button());
+    if (row == 0) {
+        QFont bold = font();
+        bold.setBold(true);
+        it->setFont(bold);
+        it->setFlags(Qt::ItemIsEnabled);
     }
 }
 

@@ -30,7 +30,7 @@ Q_SIGNALS:
     void cellChosen(int column, int row);
 
 private:
-    void styleTitles();
+    void styleTitle(QTableWidgetItem *it, int row);
 };
 
 } // namespace platform
