@@ -138,19 +138,16 @@ int TForm1::resumencorreo(int row, bool quiet)
 
 void TForm1::cargacabeceras(int n, int row)
 {
-    // The lines go in by batches, with one round of window messages between batches: a repaint
-    // of the list per line would cost far more than fetching the line.
+    // The lines go in by batches, with one round of window messages after each: a repaint of
+    // the list per line would cost far more than fetching the line.
     const QIcon sobre = trayImage(1);
-    for (int first = 1; first <= n; first += mail::Pop3Client::kPipelineBatch) {
-        const int last = std::min(n, first + mail::Pop3Client::kPipelineBatch - 1);
-        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(first).arg(n));
-        QCoreApplication::processEvents();
-        const QList<mail::Pop3Client::Listed> listed = POP->headers(first, last);
+    Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(1).arg(n));
+    QCoreApplication::processEvents();
+    POP->headers(1, n, [&](int first, const QList<mail::Pop3Client::Listed> &listed) {
         QList<QTreeWidgetItem *> items;
         items.reserve(listed.size());
         for (int i = 0; i < listed.size(); ++i) {
-            const int k = first + i;
-            const mail::MailMessage msg = mail::parseMessage(listed.at(i).header);
+            const mail::MailMessage msg = mail::parseHeader(listed.at(i).header);
             auto *item = new QTreeWidgetItem;
             item->setIcon(0, sobre);
             item->setText(0, msg.subject);
@@ -159,12 +156,13 @@ void TForm1::cargacabeceras(int n, int row)
             item->setText(3, QString::number(listed.at(i).size));
             item->setText(4, QStringLiteral("n/a"));
             item->setText(5, QString::number(row));
-            item->setText(6, QString::number(k));
+            item->setText(6, QString::number(first + i));
             items.append(item);
         }
         lvHeaders->addTopLevelItems(items);
-        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(last).arg(n));
-    }
+        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(first + listed.size() - 1).arg(n));
+        QCoreApplication::processEvents();
+    });
 }
 
 void TForm1::Button8Click()

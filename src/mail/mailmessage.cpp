@@ -142,4 +142,69 @@ MailMessage parseMessage(const QByteArray &raw)
     return m;
 }
 
+namespace {
+// The header's fields as (name, value): folded lines joined, up to the first empty line. The
+// value keeps the blank after the colon, as the message component keeps it.
+QList<std::pair<QByteArray, QByteArray>> headerFields(const QByteArray &raw)
+{
+    QList<std::pair<QByteArray, QByteArray>> fields;
+    qsizetype pos = 0;
+    const qsizetype size = raw.size();
+    while (pos < size) {
+        qsizetype end = raw.indexOf('\n', pos);
+        if (end < 0)
+            end = size;
+        QByteArray line = raw.mid(pos, end - pos);
+        pos = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            break;
+        if ((line.at(0) == ' ' || line.at(0) == '\t') && !fields.isEmpty()) {
+            fields.last().second += line;
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        fields.append({line.left(colon).trimmed(), line.mid(colon + 1)});
+    }
+    return fields;
+}
+} // namespace
+
+MailMessage parseHeader(const QByteArray &raw)
+{
+    initGMime();
+    MailMessage m;
+    const QList<std::pair<QByteArray, QByteArray>> fields = headerFields(raw);
+    // A subject or date given twice counts by its last, and the senders of every From field
+    // add up, as for a whole message.
+    GPtr<InternetAddressList> senders(internet_address_list_new());
+    for (const auto &[name, value] : fields) {
+        if (qstricmp(name.constData(), "Subject") == 0) {
+            char *text = g_mime_utils_header_decode_text(nullptr, value.constData());
+            m.subject = headerText(text).trimmed();
+            g_free(text);
+        } else if (qstricmp(name.constData(), "From") == 0) {
+            if (InternetAddressList *list = internet_address_list_parse(nullptr, value.constData())) {
+                internet_address_list_append(senders.get(), list);
+                g_object_unref(list);
+            }
+        } else if (qstricmp(name.constData(), "Date") == 0) {
+            m.date = QDateTime();
+            if (GDateTime *when = g_mime_utils_header_decode_date(value.constData())) {
+                m.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(when), Qt::UTC).toLocalTime();
+                g_date_time_unref(when);
+            }
+        }
+    }
+    if (internet_address_list_length(senders.get()) > 0) {
+        char *text = internet_address_list_to_string(senders.get(), nullptr, FALSE);
+        m.from = headerText(text);
+        g_free(text);
+    }
+    return m;
+}
+
 } // namespace mail

@@ -49,6 +49,7 @@ Pop3Client::Pop3Client(QObject *parent)
     , m_socket(new QSslSocket(this))
 {
     m_deadline.setSingleShot(true);
+    m_aheadDeadline.setSingleShot(true);
     const QString testAuthorities = qEnvironmentVariable("VELASTRIN_TEST_CA");
     if (!testAuthorities.isEmpty() && QFile::exists(testAuthorities))
         m_authorities = QSslCertificate::fromPath(testAuthorities, QSsl::Pem);
@@ -106,6 +107,7 @@ void Pop3Client::requireConnected() const
 void Pop3Client::failConnection(const QString &message)
 {
     m_deadline.stop();
+    m_aheadDeadline.stop();
     m_socket->abort();
     m_buffer.clear();
     m_pos = 0;
@@ -363,40 +365,76 @@ qint64 Pop3Client::size(int k)
     return sizeOf(r);
 }
 
-QList<Pop3Client::Listed> Pop3Client::headers(int first, int last)
+namespace {
+QByteArray listCommands(int from, int to)
+{
+    QByteArray lines;
+    for (int k = from; k <= to; ++k)
+        lines += "TOP " + QByteArray::number(k) + " 0\r\nLIST " + QByteArray::number(k) + "\r\n";
+    return lines;
+}
+} // namespace
+
+QList<Pop3Client::Listed> Pop3Client::readListed(int first, int last)
 {
     QList<Listed> listed;
-    if (!m_pipelining) {
-        for (int k = first; k <= last; ++k) {
-            Listed l;
-            l.header = header(k);
-            l.size = size(k);
-            listed.append(l);
-        }
-        return listed;
-    }
-    for (int from = first; from <= last; from += kPipelineBatch) {
-        const int to = std::min(last, from + kPipelineBatch - 1);
-        QByteArray batch;
-        for (int k = from; k <= to; ++k)
-            batch += "TOP " + QByteArray::number(k) + " 0\r\nLIST " + QByteArray::number(k) + kCrlf;
-        send(batch);
-        for (int k = from; k <= to; ++k) {
-            // A refusal in the middle leaves the batch's other replies on the way: the
-            // session cannot go on.
-            const Reply top = readStatus();
-            if (!top.ok)
-                failConnection(top.text.isEmpty() ? QStringLiteral("The server refused the command.") : top.text);
-            Listed l;
-            l.header = readMultiline();
-            const Reply list = readStatus();
-            if (!list.ok)
-                failConnection(list.text.isEmpty() ? QStringLiteral("The server refused the command.") : list.text);
-            l.size = sizeOf(list);
-            listed.append(l);
-        }
+    listed.reserve(last - first + 1);
+    for (int k = first; k <= last; ++k) {
+        // A refusal in the middle leaves other replies on the way: the session cannot go on.
+        const Reply top = readStatus();
+        if (!top.ok)
+            failConnection(top.text.isEmpty() ? QStringLiteral("The server refused the command.") : top.text);
+        Listed l;
+        l.header = readMultiline();
+        const Reply list = readStatus();
+        if (!list.ok)
+            failConnection(list.text.isEmpty() ? QStringLiteral("The server refused the command.") : list.text);
+        l.size = sizeOf(list);
+        listed.append(l);
     }
     return listed;
+}
+
+void Pop3Client::headers(int first, int last, const Batch &batch)
+{
+    if (!m_pipelining) {
+        for (int from = first; from <= last; from += kPipelineBatch) {
+            QList<Listed> listed;
+            for (int k = from; k <= std::min(last, from + kPipelineBatch - 1); ++k) {
+                Listed l;
+                l.header = header(k);
+                l.size = size(k);
+                listed.append(l);
+            }
+            batch(from, listed);
+        }
+        return;
+    }
+    QPointer<Pop3Client> alive(this);
+    int from = first;
+    int to = std::min(last, from + kPipelineBatch - 1);
+    send(listCommands(from, to));
+    while (from <= last) {
+        // The next batch goes before this one is read, so the server works while the
+        // caller handles this one; its own deadline starts now.
+        const int nextTo = std::min(last, to + kPipelineBatch);
+        if (to < last) {
+            requireConnected();
+            m_socket->write(listCommands(to + 1, nextTo));
+            m_aheadDeadline.start(m_limits.timeoutMs);
+        }
+        const QList<Listed> listed = readListed(from, to);
+        if (to < last)
+            m_deadline.start(std::max(0, m_aheadDeadline.remainingTime()));
+        m_aheadDeadline.stop();
+        batch(from, listed);
+        if (!alive)
+            return;
+        from = to + 1;
+        to = nextTo;
+        if (from <= last && m_socket->state() != QAbstractSocket::ConnectedState)
+            failConnection(QStringLiteral("The server closed the connection."));
+    }
 }
 
 std::optional<QByteArray> Pop3Client::retrieve(int k)

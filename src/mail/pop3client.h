@@ -43,7 +43,7 @@ public:
     static constexpr quint16 kEncryptedPort = 995;
     static constexpr int kDefaultTimeoutMs = 120000;
     // At most this many messages' commands travel before their replies are read.
-    static constexpr int kPipelineBatch = 100;
+    static constexpr int kPipelineBatch = 250;
 
     struct Limits
     {
@@ -83,14 +83,17 @@ public:
     QByteArray header(int k);
     // LIST k: its size in bytes, -1 when the reply gives none.
     qint64 size(int k);
-    // TOP k 0 then LIST k for each message k from `first` to `last`, in order; the commands go
-    // in batches without waiting for each reply when the server offers PIPELINING.
+    // TOP k 0 then LIST k for each message k from `first` to `last`, in order, handed over in
+    // batches of kPipelineBatch messages as each batch has come. Where the server offers
+    // PIPELINING the commands go without waiting for each reply, and the next batch is on its
+    // way while `batch` handles one; the deadline of each batch counts from when it was sent.
     struct Listed
     {
         QByteArray header;
         qint64 size = -1;
     };
-    QList<Listed> headers(int first, int last);
+    using Batch = std::function<void(int first, const QList<Listed> &listed)>;
+    void headers(int first, int last, const Batch &batch);
     // RETR k: the whole message; nothing when the server answers "-ERR".
     std::optional<QByteArray> retrieve(int k);
     // Sends QUIT without waiting for the answer and closes the connection.
@@ -105,6 +108,7 @@ private:
 
     Reply command(const QByteArray &line);
     void send(const QByteArray &lines);
+    QList<Listed> readListed(int first, int last);
     Reply readStatus();
     QByteArray readLine();
     QByteArray readMultiline();
@@ -119,6 +123,7 @@ private:
 
     QSslSocket *m_socket = nullptr;
     QTimer m_deadline; // the reply awaited, from the moment its command went
+    QTimer m_aheadDeadline; // the batch sent while the one before it is read
     QByteArray m_buffer;
     qsizetype m_pos = 0; // where the unread part of the buffer starts
     QString m_host;

@@ -60,6 +60,7 @@ for a in "${accounts[@]}"; do
   n=0
   if [ -d "$messages/$box" ]; then
     for m in "$messages/$box"/*.eml; do
+      [ -e "$m" ] || continue
       n=$((n + 1))
       # CR LF line ends as mail travels; numbered names keep the order on the server.
       sed 's/$/\r/' "$m" >"$home/Maildir/cur/$((1700000000 + n)).M${n}P1.velastrin:2,S"

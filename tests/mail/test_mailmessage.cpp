@@ -125,3 +125,25 @@ TEST(MailMessage, EightBitTextWithoutCharsetReadsAsWindows1252)
     EXPECT_EQ(parseMessage("Content-Type: text/plain; charset=iso-8859-15\r\n\r\n\xa4\r\n").body,
               QStringList{QString::fromUtf8("€")});
 }
+
+TEST(MailMessage, HeaderAloneDecodesAsTheWholeMessage)
+{
+    QList<QByteArray> headers;
+    for (const char *file : {"ana/1.eml", "ana/2.eml", "luis/1.eml", "luis/2.eml", "luis/3.eml", "cinco/1.eml",
+                             "cinco/2.eml", "cinco/3.eml", "cinco/4.eml", "cinco/5.eml", "ocho/1.eml", "ocho/2.eml"})
+        headers << headerOnly(message(file));
+    headers << "Subject: =?ISO-8859-1?Q?Caf=E9?=\r\n =?UTF-8?B?IOKCrA==?= y\r\n\tm\xc3\xa1s\r\nfrom: a@b.c (Ana)\r\n\r\n"
+            << "SUBJECT:sin blanco\r\nSubject: segundo\r\nFrom: \"Gil, Ana\" <ana@x.es>, pepe@y.es\r\n"
+               "Date: 31 Dec 2023 23:59:59 -0100\r\nFrom: otro@z.es\r\nDate: 1 Jan 2024 10:00 +0000\r\n\r\n"
+            << "From: uno@z.es\r\nDate: 1 Jan 2024 10:00 +0000\r\nFrom: \r\nDate: mala\r\n\r\n"
+            << "Subject: \r\nFrom: \r\nDate: no es una fecha\r\n\r\n"
+            << "Subject: sin fin de cabecera" << "" << "no es una cabecera\r\n\r\n"
+            << "From: =?UTF-8?Q?Jos=C3=A9?= <j@x.es>\nSubject: solo LF\n\n";
+    for (const QByteArray &h : headers) {
+        SCOPED_TRACE(h.constData());
+        const mail::MailMessage whole = parseMessage(h), header = mail::parseHeader(h);
+        EXPECT_EQ(header.subject, whole.subject);
+        EXPECT_EQ(header.from, whole.from);
+        EXPECT_EQ(header.date, whole.date);
+    }
+}

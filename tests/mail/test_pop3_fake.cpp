@@ -21,6 +21,19 @@ using mail::Pop3Client;
 using mail::Pop3Error;
 
 namespace {
+QList<Pop3Client::Listed> listAll(Pop3Client &pop, int first, int last)
+{
+    QList<Pop3Client::Listed> all;
+    int expected = first;
+    pop.headers(first, last, [&](int from, const QList<Pop3Client::Listed> &listed) {
+        EXPECT_EQ(from, expected);
+        EXPECT_LE(listed.size(), Pop3Client::kPipelineBatch);
+        expected += listed.size();
+        all += listed;
+    });
+    return all;
+}
+
 // Greets each connection and answers every command line through a script; keeps what it heard.
 class FakeServer : public QTcpServer
 {
@@ -367,7 +380,7 @@ TEST(Pop3Fake, HeadersAndSizesGoInBatchesWhereTheServerPipelines)
     pop.setHost(server.address());
     pop.connectAndLogin();
     EXPECT_TRUE(pop.pipelining());
-    const QList<Pop3Client::Listed> listed = pop.headers(1, n);
+    const QList<Pop3Client::Listed> listed = listAll(pop, 1, n);
     ASSERT_EQ(listed.size(), n);
     for (int k = 1; k <= n; ++k) {
         EXPECT_EQ(listed[k - 1].header, "Subject: mensaje " + QByteArray::number(k) + "\r\n\r\n");
@@ -382,7 +395,7 @@ TEST(Pop3Fake, HeadersAndSizesGoInBatchesWhereTheServerPipelines)
     PipelineServer refusing(3, 2);
     pop.setHost(refusing.address());
     pop.connectAndLogin();
-    expectFailure([&] { pop.headers(1, 3); }, "no such message");
+    expectFailure([&] { listAll(pop, 1, 3); }, "no such message");
     EXPECT_FALSE(pop.connected());
 
     // Without PIPELINING each command waits for its reply; the results are the same.
@@ -391,7 +404,7 @@ TEST(Pop3Fake, HeadersAndSizesGoInBatchesWhereTheServerPipelines)
     pop.connectAndLogin();
     EXPECT_FALSE(pop.pipelining());
     plain.heard.clear();
-    const QList<Pop3Client::Listed> one = pop.headers(1, 1);
+    const QList<Pop3Client::Listed> one = listAll(pop, 1, 1);
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one[0].header, QByteArray("Subject: uno\r\n\r\n"));
     EXPECT_EQ(one[0].size, 120);

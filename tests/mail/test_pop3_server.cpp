@@ -18,6 +18,19 @@ using mail::Pop3Client;
 using mail::Pop3Error;
 
 namespace {
+QList<Pop3Client::Listed> listAll(Pop3Client &pop, int first, int last)
+{
+    QList<Pop3Client::Listed> all;
+    int expected = first;
+    pop.headers(first, last, [&](int from, const QList<Pop3Client::Listed> &listed) {
+        EXPECT_EQ(from, expected);
+        EXPECT_LE(listed.size(), Pop3Client::kPipelineBatch);
+        expected += listed.size();
+        all += listed;
+    });
+    return all;
+}
+
 // A file the server's start left beside the one with its address.
 QString stateFile(const char *name)
 {
@@ -133,7 +146,7 @@ TEST(Pop3Server, SessionsAreEncryptedAndTheCertificateIsChecked)
     EXPECT_TRUE(pop.encrypted());
     EXPECT_TRUE(pop.pipelining());
     ASSERT_EQ(pop.count(), 5);
-    const QList<Pop3Client::Listed> listed = pop.headers(1, 5);
+    const QList<Pop3Client::Listed> listed = listAll(pop, 1, 5);
     ASSERT_EQ(listed.size(), 5);
     for (int k = 1; k <= 5; ++k) {
         SCOPED_TRACE(k);
