@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using platform::browser::EmbeddedWB;
 using platform::browser::MessagePage;
@@ -17,11 +19,12 @@ constexpr int kWaitMs = 30000;
 
 // A message that, opened in an ordinary page, tells the server at `base` that it was read in
 // every way a mail message can: styles, fonts, frames, media, pictures, hints, a refresh.
-QStringList espia(const QString &base)
+QStringList espia(const QString &base, const QString &otro)
 {
     const QString b = base;
     return {
         QStringLiteral("<html><head>"),
+        QStringLiteral("<link rel=preconnect href=\"%1/\"><link rel=dns-prefetch href=\"%1/\">").arg(otro),
         QStringLiteral("<link rel=stylesheet href=\"%1/estilo.css\">").arg(b),
         QStringLiteral("<style>@import url(\"%1/importado.css\"); body { background: url(\"%1/fondo.png\") }"
                        "@font-face { font-family: F; src: url(\"%1/letra.woff\") } p { font-family: F }</style>")
@@ -58,12 +61,23 @@ TEST(MessagePage, TheMessageFetchesNothingAndStaysWhereItIs)
 {
     HttpServer server(pagina);
     ASSERT_TRUE(server.listening());
+    // A hint to connect early would open a connection without asking for anything.
+    QTcpServer otro;
+    ASSERT_TRUE(otro.listen(QHostAddress::LocalHost));
+    int conexiones = 0;
+    QObject::connect(&otro, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = otro.nextPendingConnection()) {
+            ++conexiones;
+            s->deleteLater();
+        }
+    });
+    const QString otroUrl = QStringLiteral("http://127.0.0.1:%1").arg(otro.serverPort());
 
     // An ordinary page shows that the message would reach the server, refresh included.
     {
         EmbeddedWB abierta;
         QSignalSpy llegada(&server, &HttpServer::requested);
-        abierta.LoadFromStrings(espia(server.address()));
+        abierta.LoadFromStrings(espia(server.address(), otroUrl));
         while (!server.targets().contains("/remota"))
             ASSERT_TRUE(llegada.wait(kWaitMs)) << "the ordinary page never went to the remote page";
         EXPECT_TRUE(server.targets().contains("/estilo.css"));
@@ -75,7 +89,8 @@ TEST(MessagePage, TheMessageFetchesNothingAndStaysWhereItIs)
     wb.setRunScripts(false);
     wb.setDownloadImages(false);
     QSignalSpy spy(&wb, &EmbeddedWB::DocumentComplete);
-    wb.LoadFromStrings(espia(server.address()));
+    conexiones = 0;
+    wb.LoadFromStrings(espia(server.address(), otroUrl));
     ASSERT_TRUE(completa(spy, 2)); // the blank page, then the message
     EXPECT_EQ(wb.bodyTextWait().trimmed(), QStringLiteral("Texto del mensaje")) << "no script ran; the text reads";
     // A second message after it: whatever the first one could have started has had its turn.
@@ -84,4 +99,5 @@ TEST(MessagePage, TheMessageFetchesNothingAndStaysWhereItIs)
     EXPECT_EQ(wb.bodyTextWait(), QStringLiteral("Otro mensaje"));
     EXPECT_EQ(server.targets(), QList<QByteArray>()) << "the server heard nothing";
     EXPECT_EQ(spy.count(), 3) << "no other document was completed";
+    EXPECT_EQ(conexiones, 0) << "no connection was opened";
 }
