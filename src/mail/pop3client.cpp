@@ -448,6 +448,7 @@ std::optional<QByteArray> Pop3Client::retrieve(int k)
 void Pop3Client::disconnect()
 {
     m_deadline.stop();
+    m_aheadDeadline.stop();
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
         m_socket->write("QUIT" + kCrlf);
         m_socket->flush();

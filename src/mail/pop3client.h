@@ -42,7 +42,8 @@ public:
     static constexpr quint16 kDefaultPort = 110;
     static constexpr quint16 kEncryptedPort = 995;
     static constexpr int kDefaultTimeoutMs = 120000;
-    // At most this many messages' commands travel before their replies are read.
+    // Headers are handed over this many messages at a time; with PIPELINING at most two such
+    // batches of commands travel before their replies are read.
     static constexpr int kPipelineBatch = 250;
 
     struct Limits
