@@ -48,8 +48,10 @@ bool MessagePage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     // its navigation here can leave the document's own load unfinished). The page
     // itself takes only the program's own loads, which are the typed ones: whatever the
     // document starts (a refresh, a link, a form) leaves the message where it is.
-    Q_UNUSED(url);
-    return !isMainFrame || type == NavigationTypeTyped;
+    if (!isMainFrame || type == NavigationTypeTyped)
+        return true;
+    Q_EMIT refused(url);
+    return false;
 }
 
 } // namespace platform::browser

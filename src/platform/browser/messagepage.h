@@ -17,6 +17,10 @@ public:
     explicit MessagePage(QObject *parent = nullptr);
     ~MessagePage() override;
 
+Q_SIGNALS:
+    // The document tried to take the page to `url` and stayed.
+    void refused(const QUrl &url);
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 

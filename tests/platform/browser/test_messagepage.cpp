@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -85,7 +87,12 @@ TEST(MessagePage, TheMessageFetchesNothingAndStaysWhereItIs)
     server.clearTargets();
 
     EmbeddedWB wb;
-    wb.setPageMaker([](QObject *parent) { return new MessagePage(parent); });
+    std::unique_ptr<QSignalSpy> refused;
+    wb.setPageMaker([&](QObject *parent) {
+        auto *page = new MessagePage(parent);
+        refused = std::make_unique<QSignalSpy>(page, &MessagePage::refused);
+        return page;
+    });
     wb.setRunScripts(false);
     wb.setDownloadImages(false);
     QSignalSpy spy(&wb, &EmbeddedWB::DocumentComplete);
@@ -93,6 +100,12 @@ TEST(MessagePage, TheMessageFetchesNothingAndStaysWhereItIs)
     wb.LoadFromStrings(espia(server.address(), otroUrl));
     ASSERT_TRUE(completa(spy, 2)); // the blank page, then the message
     EXPECT_EQ(wb.bodyTextWait().trimmed(), QStringLiteral("Texto del mensaje")) << "no script ran; the text reads";
+    // The refresh was tried, and refused.
+    ASSERT_TRUE(refused);
+    while (refused->isEmpty())
+        ASSERT_TRUE(refused->wait(kWaitMs)) << "the refresh never came";
+    EXPECT_EQ(refused->at(0).at(0).toUrl().path(), QStringLiteral("/remota"));
+    EXPECT_EQ(wb.bodyTextWait().trimmed(), QStringLiteral("Texto del mensaje")) << "the message stays";
     // A second message after it: whatever the first one could have started has had its turn.
     wb.LoadFromStrings({QStringLiteral("<p>Otro mensaje</p>")});
     ASSERT_TRUE(completa(spy, 3));
