@@ -6,18 +6,30 @@
 
 namespace mail {
 
+namespace {
+// The file's lines. Besides CR LF and CR, a lone LF ends a line too: a file written or edited
+// with LF line ends must not turn into one account whose description holds the passwords.
+QStringList fileLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    platform::AnsiLineReader reader(bytes);
+    while (!reader.atEnd()) {
+        QStringList parts = reader.readLine().split(QLatin1Char('\n'));
+        // An LF that ends the file ends the last line; it starts no empty one.
+        if (parts.size() > 1 && parts.last().isEmpty() && reader.atEnd())
+            parts.removeLast();
+        lines += parts;
+    }
+    return lines;
+}
+} // namespace
+
 QList<TCuenta> parseAccounts(const QByteArray &bytes)
 {
     QList<TCuenta> cuentas;
-    platform::AnsiLineReader reader(bytes);
-    while (!reader.atEnd()) {
-        TCuenta c;
-        c.Descripcion = reader.readLine();
-        c.CuentaPOP = reader.readLine();
-        c.IDUsuario = reader.readLine();
-        c.Password = reader.readLine();
-        cuentas.append(c);
-    }
+    const QStringList lines = fileLines(bytes);
+    for (qsizetype i = 0; i < lines.size(); i += 4)
+        cuentas.append({lines.at(i), lines.value(i + 1), lines.value(i + 2), lines.value(i + 3)});
     return cuentas;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -137,21 +138,31 @@ int TForm1::resumencorreo(int row, bool quiet)
 
 void TForm1::cargacabeceras(int n, int row)
 {
-    for (int k = 1; k <= n; ++k) {
-        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(k).arg(n));
+    // The lines go in by batches, with one round of window messages after each: a repaint of
+    // the list per line would cost far more than fetching the line.
+    const QIcon sobre = trayImage(1);
+    Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(1).arg(n));
+    QCoreApplication::processEvents();
+    POP->headers(1, n, [&](int first, const QList<mail::Pop3Client::Listed> &listed) {
+        QList<QTreeWidgetItem *> items;
+        items.reserve(listed.size());
+        for (int i = 0; i < listed.size(); ++i) {
+            const mail::MailMessage msg = mail::parseHeader(listed.at(i).header);
+            auto *item = new QTreeWidgetItem;
+            item->setIcon(0, sobre);
+            item->setText(0, msg.subject);
+            item->setText(1, msg.from);
+            item->setText(2, msg.date.isValid() ? platform::dateToStr(msg.date.date()) : QString());
+            item->setText(3, QString::number(listed.at(i).size));
+            item->setText(4, QStringLiteral("n/a"));
+            item->setText(5, QString::number(row));
+            item->setText(6, QString::number(first + i));
+            items.append(item);
+        }
+        lvHeaders->addTopLevelItems(items);
+        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(first + listed.size() - 1).arg(n));
         QCoreApplication::processEvents();
-        const mail::MailMessage msg = mail::parseMessage(POP->header(k));
-        const qint64 bytes = POP->size(k);
-        auto *item = new QTreeWidgetItem(lvHeaders);
-        item->setIcon(0, trayImage(1));
-        item->setText(0, msg.subject);
-        item->setText(1, msg.from);
-        item->setText(2, msg.date.isValid() ? platform::dateToStr(msg.date.date()) : QString());
-        item->setText(3, QString::number(bytes));
-        item->setText(4, QStringLiteral("n/a"));
-        item->setText(5, QString::number(row));
-        item->setText(6, QString::number(k));
-    }
+    });
 }
 
 void TForm1::Button8Click()
@@ -253,14 +264,20 @@ void TForm1::lvHeadersDblClick()
         eb1->LoadFromStrings(msg.body);
     } else {
         QStringList lineas;
+        bool mostrado = false;
         for (const mail::MessagePart &parte : msg.parts) {
             if (parte.isText) {
                 lineas += parte.lines;
                 Memo1->setPlainText(lineas.join(QLatin1Char('\n')));
             }
-            if (!Memo1->toPlainText().isEmpty())
+            if (!Memo1->toPlainText().isEmpty()) {
                 eb1->LoadFromStrings(lineas);
+                mostrado = true;
+            }
         }
+        // Attachments only: the page must not go on showing the message read before.
+        if (!mostrado)
+            eb1->LoadFromStrings({});
     }
     PageControl1->setCurrentIndex(9);
     POP->disconnect();

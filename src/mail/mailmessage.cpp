@@ -3,7 +3,10 @@
 
 #include "mail/mailmessage.h"
 
+#include "platform/ansi.h"
+
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <memory>
 
@@ -47,10 +50,39 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// Text that names no charset: UTF-8 when it reads as such, else the single-byte fallback that
+// raw 8-bit header text gets, in its Windows form.
+QString undeclaredText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? platform::fromAnsi(bytes) : text;
+}
+
+// Header text decoded from raw 8-bit bytes comes as Latin-1, whose 0x80-0x9F are controls
+// nobody writes; the Windows code page has its letters and signs there.
+QString headerText(const char *text)
+{
+    QString s = fromGChar(text);
+    for (QChar &c : s)
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9f)
+            c = platform::ansiChar(uchar(c.unicode()));
+    return s;
+}
+
 QString partText(GMimeObject *object)
 {
     if (!GMIME_IS_TEXT_PART(object))
         return {};
+    if (!g_mime_text_part_get_charset(GMIME_TEXT_PART(object))) {
+        GMimeDataWrapper *content = g_mime_part_get_content(GMIME_PART(object));
+        if (!content)
+            return {};
+        GPtr<GMimeStream> decoded(g_mime_stream_mem_new());
+        g_mime_data_wrapper_write_to_stream(content, decoded.get());
+        GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+        return undeclaredText(QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len)));
+    }
     char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
     const QString s = fromGChar(text);
     g_free(text);
@@ -90,11 +122,11 @@ MailMessage parseMessage(const QByteArray &raw)
     if (!message)
         return m;
 
-    m.subject = fromGChar(g_mime_message_get_subject(message.get()));
+    m.subject = headerText(g_mime_message_get_subject(message.get()));
     if (InternetAddressList *from = g_mime_message_get_from(message.get());
         from && internet_address_list_length(from) > 0) {
         char *text = internet_address_list_to_string(from, nullptr, FALSE);
-        m.from = fromGChar(text);
+        m.from = headerText(text);
         g_free(text);
     }
     if (GDateTime *date = g_mime_message_get_date(message.get()))
@@ -106,6 +138,71 @@ MailMessage parseMessage(const QByteArray &raw)
         g_mime_message_foreach(message.get(), collectPart, &m.parts);
     } else if (body && isReadableText(body)) {
         m.body = splitLines(partText(body));
+    }
+    return m;
+}
+
+namespace {
+// The header's fields as (name, value): folded lines joined, up to the first empty line. The
+// value keeps the blank after the colon, as the message component keeps it.
+QList<std::pair<QByteArray, QByteArray>> headerFields(const QByteArray &raw)
+{
+    QList<std::pair<QByteArray, QByteArray>> fields;
+    qsizetype pos = 0;
+    const qsizetype size = raw.size();
+    while (pos < size) {
+        qsizetype end = raw.indexOf('\n', pos);
+        if (end < 0)
+            end = size;
+        QByteArray line = raw.mid(pos, end - pos);
+        pos = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            break;
+        if ((line.at(0) == ' ' || line.at(0) == '\t') && !fields.isEmpty()) {
+            fields.last().second += line;
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        fields.append({line.left(colon).trimmed(), line.mid(colon + 1)});
+    }
+    return fields;
+}
+} // namespace
+
+MailMessage parseHeader(const QByteArray &raw)
+{
+    initGMime();
+    MailMessage m;
+    const QList<std::pair<QByteArray, QByteArray>> fields = headerFields(raw);
+    // A subject or date given twice counts by its last, and the senders of every From field
+    // add up, as for a whole message.
+    GPtr<InternetAddressList> senders(internet_address_list_new());
+    for (const auto &[name, value] : fields) {
+        if (qstricmp(name.constData(), "Subject") == 0) {
+            char *text = g_mime_utils_header_decode_text(nullptr, value.constData());
+            m.subject = headerText(text).trimmed();
+            g_free(text);
+        } else if (qstricmp(name.constData(), "From") == 0) {
+            if (InternetAddressList *list = internet_address_list_parse(nullptr, value.constData())) {
+                internet_address_list_append(senders.get(), list);
+                g_object_unref(list);
+            }
+        } else if (qstricmp(name.constData(), "Date") == 0) {
+            m.date = QDateTime();
+            if (GDateTime *when = g_mime_utils_header_decode_date(value.constData())) {
+                m.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(when), Qt::UTC).toLocalTime();
+                g_date_time_unref(when);
+            }
+        }
+    }
+    if (internet_address_list_length(senders.get()) > 0) {
+        char *text = internet_address_list_to_string(senders.get(), nullptr, FALSE);
+        m.from = headerText(text);
+        g_free(text);
     }
     return m;
 }

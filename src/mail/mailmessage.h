@@ -31,5 +31,8 @@ struct MailMessage
 };
 
 MailMessage parseMessage(const QByteArray &raw);
+// The subject, sender and date of a header as TOP gives it, decoded as parseMessage decodes
+// them, without building the whole message: the check reads a thousand of them at a time.
+MailMessage parseHeader(const QByteArray &raw);
 
 } // namespace mail

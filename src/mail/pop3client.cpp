@@ -1,9 +1,12 @@
 #include "mail/pop3client.h"
 
+#include "platform/ansi.h"
+
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 namespace mail {
 
@@ -15,12 +18,41 @@ QString replyText(const QByteArray &line)
     // Servers speak ASCII; anything else shows as Latin-1 rather than breaking the message.
     return QString::fromLatin1(line).trimmed();
 }
+
+// What the user is told about a certificate that does not prove the server is the one named.
+QString certificateProblem(const QSslError &error)
+{
+    switch (error.error()) {
+    case QSslError::HostNameMismatch:
+        return QStringLiteral("el certificado no es de ese servidor");
+    case QSslError::CertificateExpired:
+        return QStringLiteral("el certificado ha caducado");
+    case QSslError::CertificateNotYetValid:
+        return QString::fromUtf8("el certificado aún no es válido");
+    case QSslError::CertificateRevoked:
+        return QStringLiteral("el certificado ha sido revocado");
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return QString::fromUtf8("el certificado no lo firma ninguna autoridad de confianza");
+    default:
+        return error.errorString();
+    }
+}
 } // namespace
 
 Pop3Client::Pop3Client(QObject *parent)
     : QObject(parent)
-    , m_socket(new QTcpSocket(this))
+    , m_socket(new QSslSocket(this))
 {
+    m_deadline.setSingleShot(true);
+    m_aheadDeadline.setSingleShot(true);
+    const QString testAuthorities = qEnvironmentVariable("VELASTRIN_TEST_CA");
+    if (!testAuthorities.isEmpty() && QFile::exists(testAuthorities))
+        m_authorities = QSslCertificate::fromPath(testAuthorities, QSsl::Pem);
 }
 
 Pop3Client::~Pop3Client() = default;
@@ -61,6 +93,11 @@ bool Pop3Client::connected() const
     return m_socket->state() != QAbstractSocket::UnconnectedState;
 }
 
+bool Pop3Client::encrypted() const
+{
+    return m_socket->isEncrypted();
+}
+
 void Pop3Client::requireConnected() const
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -69,8 +106,11 @@ void Pop3Client::requireConnected() const
 
 void Pop3Client::failConnection(const QString &message)
 {
+    m_deadline.stop();
+    m_aheadDeadline.stop();
     m_socket->abort();
     m_buffer.clear();
+    m_pos = 0;
     throw Pop3Error(message);
 }
 
@@ -79,39 +119,59 @@ void Pop3Client::failReply(const Reply &reply)
     throw Pop3Error(reply.text.isEmpty() ? QStringLiteral("The server refused the command.") : reply.text);
 }
 
-// Waits, handling the window's events, until the socket has news or the time-out passes.
-void Pop3Client::waitForData(const char *what)
+void Pop3Client::failTls(const QString &host)
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool woken = false;
-    bool timedOut = false;
-    auto wake = [&] {
-        woken = true;
-        loop.quit();
-    };
-    const auto c1 = connect(m_socket, &QTcpSocket::readyRead, &loop, wake);
-    const auto c2 = connect(m_socket, &QTcpSocket::connected, &loop, wake);
-    const auto c3 = connect(m_socket, &QTcpSocket::disconnected, &loop, wake);
-    const auto c4 = connect(m_socket, &QTcpSocket::errorOccurred, &loop, wake);
-    connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        wake();
-    });
+    const QList<QSslError> errors = m_socket->sslHandshakeErrors();
+    QString why = errors.isEmpty() ? m_socket->errorString() : certificateProblem(errors.first());
+    if (why.isEmpty())
+        why = QStringLiteral("el servidor cerró la conexión");
+    failConnection(QString::fromUtf8("No se pudo establecer una conexión segura con el servidor %1: %2. "
+                                     "No se ha enviado la contraseña.")
+                       .arg(host, why));
+}
+
+// Waits, handling the window's events, until `done` holds, the connection ends or the
+// deadline of the awaited reply passes.
+void Pop3Client::waitFor(const char *what, const std::function<bool()> &done)
+{
     QPointer<Pop3Client> alive(this);
-    timer.start(m_limits.timeoutMs);
-    loop.exec();
-    if (!alive)
-        throw Pop3Error(QStringLiteral("The mail connection was closed."));
-    QObject::disconnect(c1);
-    QObject::disconnect(c2);
-    QObject::disconnect(c3);
-    QObject::disconnect(c4);
-    if (timedOut)
-        failConnection(QStringLiteral("No answer from the server while %1 (time-out).").arg(QLatin1String(what)));
-    if (!woken) // the application is leaving its event loops
-        failConnection(QStringLiteral("The mail connection was interrupted."));
+    while (!done()) {
+        if (!m_deadline.isActive())
+            failConnection(QStringLiteral("No answer from the server while %1 (time-out).").arg(QLatin1String(what)));
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            return; // the caller tells what ended it
+        QEventLoop loop;
+        bool woken = false;
+        auto wake = [&] {
+            woken = true;
+            loop.quit();
+        };
+        connect(m_socket, &QSslSocket::readyRead, &loop, wake);
+        connect(m_socket, &QSslSocket::connected, &loop, wake);
+        connect(m_socket, &QSslSocket::encrypted, &loop, wake);
+        connect(m_socket, &QSslSocket::disconnected, &loop, wake);
+        connect(m_socket, &QSslSocket::errorOccurred, &loop, wake);
+        connect(&m_deadline, &QTimer::timeout, &loop, wake);
+        loop.exec();
+        if (!alive)
+            throw Pop3Error(QStringLiteral("The mail connection was closed."));
+        if (!woken) // the application is leaving its event loops
+            failConnection(QStringLiteral("The mail connection was interrupted."));
+    }
+}
+
+void Pop3Client::startTls(const QString &host)
+{
+    if (!QSslSocket::supportsSsl())
+        failConnection(QString::fromUtf8("No se pudo establecer una conexión segura con el servidor %1: este "
+                                         "sistema no tiene TLS. No se ha enviado la contraseña.")
+                           .arg(host));
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    if (!m_authorities.isEmpty())
+        conf.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_authorities);
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket->setSslConfiguration(conf);
+    m_socket->setPeerVerifyName(host);
 }
 
 void Pop3Client::connectAndLogin()
@@ -119,33 +179,91 @@ void Pop3Client::connectAndLogin()
     if (connected())
         m_socket->abort();
     m_buffer.clear();
+    m_pos = 0;
+    m_pipelining = false;
+    m_stls = false;
     QString host;
     quint16 port = kDefaultPort;
     splitHost(m_host, host, port);
-    m_socket->connectToHost(host, port);
-    while (m_socket->state() != QAbstractSocket::ConnectedState) {
-        if (m_socket->state() == QAbstractSocket::UnconnectedState)
-            failConnection(m_socket->errorString());
-        waitForData("connecting");
+    const bool tlsFirst = port == m_encryptedPort;
+    m_deadline.start(m_limits.timeoutMs);
+    if (tlsFirst) {
+        startTls(host);
+        m_socket->connectToHostEncrypted(host, port);
+    } else {
+        m_socket->setSslConfiguration(QSslConfiguration::defaultConfiguration());
+        m_socket->connectToHost(host, port);
+    }
+    waitFor("connecting", [this] { return m_socket->state() == QAbstractSocket::ConnectedState; });
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        failConnection(m_socket->errorString());
+    if (tlsFirst) {
+        waitFor("setting up the encryption", [this] { return m_socket->isEncrypted(); });
+        if (!m_socket->isEncrypted())
+            failTls(host);
     }
     const Reply greeting = readStatus();
     if (!greeting.ok) {
         m_socket->abort();
         failReply(greeting);
     }
-    if (const Reply r = command("USER " + m_user.toUtf8()); !r.ok)
+    readCapabilities();
+    if (m_stls && !m_socket->isEncrypted()) {
+        const Reply r = command("STLS");
+        if (!r.ok)
+            failConnection(QString::fromUtf8("El servidor %1 ofrece una conexión segura pero la rechazó: %2. "
+                                             "No se ha enviado la contraseña.")
+                               .arg(host, r.text));
+        // Nothing may come between the answer and the encryption: whatever did was not the server's.
+        if (m_pos < m_buffer.size() || m_socket->bytesAvailable() > 0)
+            failConnection(QString::fromUtf8("El servidor %1 envió datos antes de cifrar la conexión. "
+                                             "No se ha enviado la contraseña.")
+                               .arg(host));
+        m_buffer.clear();
+        m_pos = 0;
+        startTls(host);
+        m_socket->startClientEncryption();
+        waitFor("setting up the encryption", [this] { return m_socket->isEncrypted(); });
+        if (!m_socket->isEncrypted())
+            failTls(host);
+        // What the server said before the encryption may have been changed on the way.
+        readCapabilities();
+    }
+    if (const Reply r = command("USER " + platform::toAnsi(m_user)); !r.ok)
         failReply(r);
-    if (const Reply r = command("PASS " + m_password.toUtf8(), true); !r.ok)
+    if (const Reply r = command("PASS " + platform::toAnsi(m_password)); !r.ok)
         failReply(r);
 }
 
-Pop3Client::Reply Pop3Client::command(const QByteArray &line, bool sensitive)
+void Pop3Client::readCapabilities()
 {
-    Q_UNUSED(sensitive); // nothing is logged; the flag keeps the password line recognisable
+    m_pipelining = false;
+    m_stls = false;
+    const Reply r = command("CAPA");
+    if (!r.ok)
+        return; // an older server: no extensions
+    const QByteArray list = readMultiline();
+    for (const QByteArray &line : list.split('\n')) {
+        const QByteArray name = line.trimmed().split(' ').value(0).toUpper();
+        if (name == "PIPELINING")
+            m_pipelining = true;
+        else if (name == "STLS")
+            m_stls = true;
+    }
+}
+
+void Pop3Client::send(const QByteArray &lines)
+{
     requireConnected();
+    m_socket->write(lines);
+    m_deadline.start(m_limits.timeoutMs);
+}
+
+Pop3Client::Reply Pop3Client::command(const QByteArray &line)
+{
     if (line.contains('\r') || line.contains('\n'))
         throw Pop3Error(QStringLiteral("A line break cannot be sent to the server."));
-    m_socket->write(line + kCrlf);
+    send(line + kCrlf);
     return readStatus();
 }
 
@@ -167,26 +285,31 @@ Pop3Client::Reply Pop3Client::readStatus()
 QByteArray Pop3Client::readLine()
 {
     for (;;) {
-        const qsizetype end = m_buffer.indexOf('\n');
+        const qsizetype end = m_buffer.indexOf('\n', m_pos);
         if (end >= 0) {
-            if (end > m_limits.lineBytes)
+            if (end - m_pos > m_limits.lineBytes)
                 failConnection(QStringLiteral("The server sent a line longer than %1 bytes.").arg(m_limits.lineBytes));
-            QByteArray line = m_buffer.left(end);
-            m_buffer.remove(0, end + 1);
+            QByteArray line = m_buffer.mid(m_pos, end - m_pos);
+            m_pos = end + 1;
             if (line.endsWith('\r'))
                 line.chop(1);
             return line;
         }
-        if (m_buffer.size() > m_limits.lineBytes)
+        const qsizetype held = m_buffer.size() - m_pos;
+        if (held > m_limits.lineBytes)
             failConnection(QStringLiteral("The server sent a line longer than %1 bytes.").arg(m_limits.lineBytes));
         if (m_socket->bytesAvailable() > 0) {
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
             // Never take more than a line's worth beyond what is already held.
-            m_buffer.append(m_socket->read(m_limits.lineBytes + 2 - m_buffer.size()));
+            m_buffer.append(m_socket->read(m_limits.lineBytes + 2 - held));
             continue;
         }
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             failConnection(QStringLiteral("The server closed the connection."));
-        waitForData("reading");
+        waitFor("reading", [this] {
+            return m_socket->bytesAvailable() > 0 || m_socket->state() != QAbstractSocket::ConnectedState;
+        });
     }
 }
 
@@ -226,15 +349,92 @@ QByteArray Pop3Client::header(int k)
     return readMultiline();
 }
 
+qint64 Pop3Client::sizeOf(const Reply &reply)
+{
+    // "+OK k size"
+    bool ok = false;
+    const qint64 bytes = reply.text.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty).toLongLong(&ok);
+    return ok && bytes >= 0 ? bytes : -1;
+}
+
 qint64 Pop3Client::size(int k)
 {
     const Reply r = command("LIST " + QByteArray::number(k));
     if (!r.ok)
         failReply(r);
-    // "+OK k size"
-    bool ok = false;
-    const qint64 bytes = r.text.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty).toLongLong(&ok);
-    return ok && bytes >= 0 ? bytes : -1;
+    return sizeOf(r);
+}
+
+namespace {
+QByteArray listCommands(int from, int to)
+{
+    QByteArray lines;
+    for (int k = from; k <= to; ++k)
+        lines += "TOP " + QByteArray::number(k) + " 0\r\nLIST " + QByteArray::number(k) + "\r\n";
+    return lines;
+}
+} // namespace
+
+QList<Pop3Client::Listed> Pop3Client::readListed(int first, int last)
+{
+    QList<Listed> listed;
+    listed.reserve(last - first + 1);
+    for (int k = first; k <= last; ++k) {
+        // A refusal in the middle leaves other replies on the way: the session cannot go on.
+        const Reply top = readStatus();
+        if (!top.ok)
+            failConnection(top.text.isEmpty() ? QStringLiteral("The server refused the command.") : top.text);
+        Listed l;
+        l.header = readMultiline();
+        const Reply list = readStatus();
+        if (!list.ok)
+            failConnection(list.text.isEmpty() ? QStringLiteral("The server refused the command.") : list.text);
+        l.size = sizeOf(list);
+        listed.append(l);
+    }
+    return listed;
+}
+
+void Pop3Client::headers(int first, int last, const Batch &batch)
+{
+    if (!m_pipelining) {
+        for (int from = first; from <= last; from += kPipelineBatch) {
+            QList<Listed> listed;
+            for (int k = from; k <= std::min(last, from + kPipelineBatch - 1); ++k) {
+                Listed l;
+                l.header = header(k);
+                l.size = size(k);
+                listed.append(l);
+            }
+            batch(from, listed);
+        }
+        return;
+    }
+    QPointer<Pop3Client> alive(this);
+    int from = first;
+    int to = std::min(last, from + kPipelineBatch - 1);
+    send(listCommands(from, to));
+    while (from <= last) {
+        // The next batch goes before this one is read, so the server works while the
+        // caller handles this one; its own deadline starts now.
+        const int nextTo = std::min(last, to + kPipelineBatch);
+        if (to < last) {
+            requireConnected();
+            m_socket->write(listCommands(to + 1, nextTo));
+            m_aheadDeadline.start(m_limits.timeoutMs);
+        }
+        const QList<Listed> listed = readListed(from, to);
+        if (to < last)
+            m_deadline.start(std::max(0, m_aheadDeadline.remainingTime()));
+        m_aheadDeadline.stop();
+        batch(from, listed);
+        if (!alive)
+            return;
+        from = to + 1;
+        to = nextTo;
+        if (from <= last && m_socket->state() != QAbstractSocket::ConnectedState)
+            failConnection(QStringLiteral("The server closed the connection."));
+    }
 }
 
 std::optional<QByteArray> Pop3Client::retrieve(int k)
@@ -247,6 +447,8 @@ std::optional<QByteArray> Pop3Client::retrieve(int k)
 
 void Pop3Client::disconnect()
 {
+    m_deadline.stop();
+    m_aheadDeadline.stop();
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
         m_socket->write("QUIT" + kCrlf);
         m_socket->flush();
@@ -254,6 +456,7 @@ void Pop3Client::disconnect()
     }
     m_socket->abort();
     m_buffer.clear();
+    m_pos = 0;
 }
 
 } // namespace mail

@@ -82,6 +82,11 @@ TEST(AccountsFile, ParsesFourLinesPerAccount)
         {"ANSI text", platform::toAnsi(ene) + "\r\np\r\nu\r\nc\r\n", {{ene, "p", "u", "c"}}},
         {"empty lines inside", "\r\n\r\n\r\n\r\nB\r\n", {{"", "", "", ""}, {"B", "", "", ""}}},
         {"the file ends at Ctrl-Z", "A\r\nB\r\nC\r\nD\r\n\x1a" "E\r\nF\r\n", {{"A", "B", "C", "D"}}},
+        {"LF line ends", "Casa\npop.casa.es\nyo\nclave\nOtra\npop\nella\nsuya\n",
+         {{"Casa", "pop.casa.es", "yo", "clave"}, {"Otra", "pop", "ella", "suya"}}},
+        {"LF without one at the end", "A\nB\nC\nD", {{"A", "B", "C", "D"}}},
+        {"empty lines between LFs", "A\n\nC\n\n\n", {{"A", "", "C", ""}, {"", "", "", ""}}},
+        {"mixed line ends", "A\r\nB\nC\rD\n\r\nF", {{"A", "B", "C", "D"}, {"", "F", "", ""}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,6 +139,24 @@ TEST(AccountsFile, SaveProtectsOnlyThePasswordLinesAndLoadsThemBack)
     QList<TCuenta> again;
     ASSERT_TRUE(AccountsFile(f.file(), p).load(again));
     EXPECT_EQ(again, cuentas);
+}
+
+TEST(AccountsFile, FileWithLfLineEndsKeepsThePasswordsOutOfTheDescriptions)
+{
+    Folder f;
+    writeBytes(f.file(), "Casa\npop.casa.es\nyo\nsecreto uno\nOficina\n10.0.0.1:995\nana\nsecreto dos\n");
+    PasswordProtector p(f.key());
+    const AccountsFile file(f.file(), p);
+    QList<TCuenta> cuentas;
+    ASSERT_TRUE(file.load(cuentas));
+    EXPECT_EQ(cuentas, (QList<TCuenta>{{"Casa", "pop.casa.es", "yo", "secreto uno"}, {"Oficina", "10.0.0.1:995", "ana", "secreto dos"}}));
+    file.save(cuentas);
+    const QByteArray saved = readBytes(f.file());
+    EXPECT_FALSE(saved.contains("secreto")) << "both passwords are written protected";
+    EXPECT_EQ(lines(saved).size(), 8);
+    QList<TCuenta> back;
+    ASSERT_TRUE(file.load(back));
+    EXPECT_EQ(back, cuentas);
 }
 
 TEST(AccountsFile, ElevenAccountsSaveTheFirstTen)

@@ -92,3 +92,58 @@ TEST(MailMessage, DamagedInputGivesWhatCanBeRead)
                                                "boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nmedio");
     EXPECT_EQ(cut.subject, "Cortado");
 }
+
+TEST(MailMessage, EightBitTextWithoutCharsetReadsAsWindows1252)
+{
+    const mail::MailMessage raw = parseMessage(message("ocho/1.eml"));
+    EXPECT_EQ(raw.subject, QString::fromUtf8("Café a 2 €"));
+    EXPECT_EQ(raw.body, QStringList{QString::fromUtf8("El café cuesta 2 €.")}) << "the body as the subject";
+
+    struct Case
+    {
+        const char *what;
+        QByteArray body;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Windows-1252 bytes", "Caf\xe9 \x80", QString::fromUtf8("Café €")},
+        {"UTF-8 bytes", "Caf\xc3\xa9 \xe2\x82\xac", QString::fromUtf8("Café €")},
+        {"plain ASCII", "Cafe", QStringLiteral("Cafe")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray single = "Subject: x\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + c.body + "\r\n";
+        EXPECT_EQ(parseMessage(single).body, QStringList{c.text});
+        const QByteArray multi = "Subject: x\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+                                 "--b\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
+                                 c.body + "\r\n--b--\r\n";
+        const mail::MailMessage m = parseMessage(multi);
+        ASSERT_EQ(m.parts.size(), 1);
+        EXPECT_EQ(m.parts[0].lines, QStringList{c.text});
+    }
+    // A declared charset still rules.
+    EXPECT_EQ(parseMessage("Content-Type: text/plain; charset=iso-8859-15\r\n\r\n\xa4\r\n").body,
+              QStringList{QString::fromUtf8("€")});
+}
+
+TEST(MailMessage, HeaderAloneDecodesAsTheWholeMessage)
+{
+    QList<QByteArray> headers;
+    for (const char *file : {"ana/1.eml", "ana/2.eml", "luis/1.eml", "luis/2.eml", "luis/3.eml", "cinco/1.eml",
+                             "cinco/2.eml", "cinco/3.eml", "cinco/4.eml", "cinco/5.eml", "ocho/1.eml", "ocho/2.eml"})
+        headers << headerOnly(message(file));
+    headers << "Subject: =?ISO-8859-1?Q?Caf=E9?=\r\n =?UTF-8?B?IOKCrA==?= y\r\n\tm\xc3\xa1s\r\nfrom: a@b.c (Ana)\r\n\r\n"
+            << "SUBJECT:sin blanco\r\nSubject: segundo\r\nFrom: \"Gil, Ana\" <ana@x.es>, pepe@y.es\r\n"
+               "Date: 31 Dec 2023 23:59:59 -0100\r\nFrom: otro@z.es\r\nDate: 1 Jan 2024 10:00 +0000\r\n\r\n"
+            << "From: uno@z.es\r\nDate: 1 Jan 2024 10:00 +0000\r\nFrom: \r\nDate: mala\r\n\r\n"
+            << "Subject: \r\nFrom: \r\nDate: no es una fecha\r\n\r\n"
+            << "Subject: sin fin de cabecera" << "" << "no es una cabecera\r\n\r\n"
+            << "From: =?UTF-8?Q?Jos=C3=A9?= <j@x.es>\nSubject: solo LF\n\n";
+    for (const QByteArray &h : headers) {
+        SCOPED_TRACE(h.constData());
+        const mail::MailMessage whole = parseMessage(h), header = mail::parseHeader(h);
+        EXPECT_EQ(header.subject, whole.subject);
+        EXPECT_EQ(header.from, whole.from);
+        EXPECT_EQ(header.date, whole.date);
+    }
+}

@@ -21,6 +21,19 @@ using mail::Pop3Client;
 using mail::Pop3Error;
 
 namespace {
+QList<Pop3Client::Listed> listAll(Pop3Client &pop, int first, int last)
+{
+    QList<Pop3Client::Listed> all;
+    int expected = first;
+    pop.headers(first, last, [&](int from, const QList<Pop3Client::Listed> &listed) {
+        EXPECT_EQ(from, expected);
+        EXPECT_LE(listed.size(), Pop3Client::kPipelineBatch);
+        expected += listed.size();
+        all += listed;
+    });
+    return all;
+}
+
 // Greets each connection and answers every command line through a script; keeps what it heard.
 class FakeServer : public QTcpServer
 {
@@ -93,7 +106,7 @@ void expectFailure(const std::function<void()> &f, const char *says)
         f();
         ADD_FAILURE() << "no error";
     } catch (const Pop3Error &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String(says))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(says))) << e.message().toStdString();
     }
 }
 } // namespace
@@ -119,7 +132,7 @@ TEST(Pop3Fake, ASessionSendsOnlyCommandsThatLook)
     // The QUIT arrives without the client waiting for it.
     for (int i = 0; i < 200 && !server.heard.contains("QUIT"); ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    EXPECT_EQ(server.heard, (QList<QByteArray>{"USER ana", "PASS s3creto", "STAT", "TOP 1 0", "LIST 1", "LIST 2",
+    EXPECT_EQ(server.heard, (QList<QByteArray>{"CAPA", "USER ana", "PASS s3creto", "STAT", "TOP 1 0", "LIST 1", "LIST 2",
                                                "RETR 1", "RETR 2", "QUIT"}));
 }
 
@@ -163,7 +176,7 @@ TEST(Pop3Fake, HostileOrBrokenServersEndTheSessionWithAClearError)
             if (c.startsWith("RETR"))
                 after(s);
             else
-                s->write("+OK\r\n");
+                s->write(c == "CAPA" ? "-ERR\r\n" : "+OK\r\n");
         };
     };
     // An endless line: more and more bytes, never a line end.
@@ -194,7 +207,9 @@ TEST(Pop3Fake, HostileOrBrokenServersEndTheSessionWithAClearError)
          retrieve, "closed the connection"},
         {"silent", "", [](QTcpSocket *, const QByteArray &) {}, login, "time-out"},
         {"count without a number", "+OK hi\r\n",
-         [](QTcpSocket *s, const QByteArray &c) { s->write(c == "STAT" ? "+OK many\r\n" : "+OK\r\n"); },
+         [](QTcpSocket *s, const QByteArray &c) {
+             s->write(c == "STAT" ? "+OK many\r\n" : c == "CAPA" ? "-ERR\r\n" : "+OK\r\n");
+         },
          [](Pop3Client &p) {
              p.connectAndLogin();
              p.count();
@@ -254,5 +269,186 @@ TEST(Pop3Fake, HostNamesWithAndWithoutPort)
         Pop3Client::splitHost(QLatin1String(c.text), host, port);
         EXPECT_EQ(host, QLatin1String(c.host)) << c.text;
         EXPECT_EQ(port, c.port) << c.text;
+    }
+}
+
+TEST(Pop3Fake, UserNameAndPasswordGoAsWindows1252)
+{
+    FakeServer server("+OK ready\r\n", mailbox);
+    Pop3Client pop;
+    pop.setLimits(quick());
+    pop.setHost(server.address());
+    pop.setUsername(QString::fromUtf8("josé"));
+    pop.setPassword(QString::fromUtf8("contraseña€"));
+    pop.connectAndLogin();
+    EXPECT_EQ(server.heard.value(1), QByteArray("USER jos\xe9"));
+    EXPECT_EQ(server.heard.value(2), QByteArray("PASS contrase\xf1" "a\x80"));
+}
+
+TEST(Pop3Fake, ASlowDripIsTimedOutFromTheCommand)
+{
+    // One byte of the reply at a time, each well within the time-out, never a whole line; after
+    // a while the server gives up and closes. Only a deadline counted from the command ends the
+    // wait before that.
+    FakeServer server("+OK ready\r\n", [](QTcpSocket *s, const QByteArray &c) {
+        if (c == "CAPA") {
+            s->write("-ERR\r\n");
+            return;
+        }
+        auto *t = new QTimer(s);
+        auto *sent = new int(0);
+        QObject::connect(t, &QTimer::timeout, s, [s, t, sent] {
+            if (++*sent > 100) {
+                t->stop();
+                delete sent;
+                s->disconnectFromHost();
+                return;
+            }
+            s->write(*sent == 1 ? "+" : "K");
+        });
+        t->start(40);
+    });
+    Pop3Client pop;
+    Pop3Client::Limits l = quick();
+    l.timeoutMs = 400;
+    pop.setLimits(l);
+    pop.setHost(server.address());
+    expectFailure([&] { pop.connectAndLogin(); }, "time-out");
+    EXPECT_FALSE(pop.connected());
+}
+
+namespace {
+// A mailbox of `n` messages that offers PIPELINING and answers nothing of a batch of headers
+// until the whole batch has arrived: a client that waited for each reply would wait forever.
+class PipelineServer : public QTcpServer
+{
+public:
+    PipelineServer(int n, int refuse = 0)
+        : m_n(n)
+        , m_refuse(refuse)
+    {
+        EXPECT_TRUE(listen(QHostAddress::LocalHost));
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                s->write("+OK ready\r\n");
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    while (s->canReadLine())
+                        answer(s, s->readLine().trimmed());
+                });
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+    QList<QByteArray> heard;
+
+private:
+    void answer(QTcpSocket *s, const QByteArray &c)
+    {
+        heard.append(c);
+        if (c == "CAPA") {
+            s->write("+OK\r\nTOP\r\nUSER\r\nPIPELINING\r\n.\r\n");
+        } else if (c.startsWith("TOP") || c.startsWith("LIST")) {
+            m_held.append(c);
+            if (c != "LIST " + QByteArray::number(std::min(m_n, Pop3Client::kPipelineBatch)) &&
+                c != "LIST " + QByteArray::number(m_n))
+                return;
+            for (const QByteArray &h : std::exchange(m_held, {})) {
+                const QByteArray k = h.split(' ').value(1);
+                if (k.toInt() == m_refuse)
+                    s->write("-ERR no such message\r\n");
+                else if (h.startsWith("TOP"))
+                    s->write("+OK\r\nSubject: mensaje " + k + "\r\n\r\n.\r\n");
+                else
+                    s->write("+OK " + k + " " + QByteArray::number(100 + k.toInt()) + "\r\n");
+            }
+        } else {
+            s->write("+OK\r\n");
+        }
+    }
+    int m_n;
+    int m_refuse;
+    QList<QByteArray> m_held;
+};
+} // namespace
+
+TEST(Pop3Fake, HeadersAndSizesGoInBatchesWhereTheServerPipelines)
+{
+    const int n = Pop3Client::kPipelineBatch + 5;
+    PipelineServer server(n);
+    Pop3Client pop;
+    pop.setLimits(quick());
+    pop.setHost(server.address());
+    pop.connectAndLogin();
+    EXPECT_TRUE(pop.pipelining());
+    const QList<Pop3Client::Listed> listed = listAll(pop, 1, n);
+    ASSERT_EQ(listed.size(), n);
+    for (int k = 1; k <= n; ++k) {
+        EXPECT_EQ(listed[k - 1].header, "Subject: mensaje " + QByteArray::number(k) + "\r\n\r\n");
+        EXPECT_EQ(listed[k - 1].size, 100 + k);
+    }
+    QList<QByteArray> expected{"CAPA", "USER", "PASS"};
+    for (int k = 1; k <= n; ++k)
+        expected << "TOP " + QByteArray::number(k) + " 0" << "LIST " + QByteArray::number(k);
+    EXPECT_EQ(server.heard, expected);
+
+    // A refusal in the middle of a batch ends the session with the server's text.
+    PipelineServer refusing(3, 2);
+    pop.setHost(refusing.address());
+    pop.connectAndLogin();
+    expectFailure([&] { listAll(pop, 1, 3); }, "no such message");
+    EXPECT_FALSE(pop.connected());
+
+    // Without PIPELINING each command waits for its reply; the results are the same.
+    FakeServer plain("+OK ready\r\n", mailbox);
+    pop.setHost(plain.address());
+    pop.connectAndLogin();
+    EXPECT_FALSE(pop.pipelining());
+    plain.heard.clear();
+    const QList<Pop3Client::Listed> one = listAll(pop, 1, 1);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].header, QByteArray("Subject: uno\r\n\r\n"));
+    EXPECT_EQ(one[0].size, 120);
+    EXPECT_EQ(plain.heard, (QList<QByteArray>{"TOP 1 0", "LIST 1"}));
+}
+
+TEST(Pop3Fake, EncryptionOfferedButNotGivenSendsNoPassword)
+{
+    struct Case
+    {
+        const char *what;
+        FakeServer::Answer answer;
+        const char *says;
+    };
+    auto offering = [](QByteArray stls, QByteArray later = {}) {
+        return [stls, later](QTcpSocket *s, const QByteArray &c) {
+            if (c == "CAPA") {
+                s->write("+OK\r\nUSER\r\nSTLS\r\n.\r\n");
+            } else if (c == "STLS") {
+                s->write(stls);
+                if (!later.isEmpty())
+                    QTimer::singleShot(50, s, [s, later] { s->write(later); });
+            } else {
+                s->write("+OK\r\n");
+            }
+        };
+    };
+    const Case cases[] = {
+        {"STLS refused", offering("-ERR not now\r\n"), "rechazó: not now"},
+        // Whether the text lands before or after the client's first TLS bytes, it is no TLS.
+        {"no TLS after the yes", offering("+OK begin\r\n", "this is not TLS\r\n"), "No se ha enviado la contraseña"},
+        {"plain text after the yes", offering("+OK begin\r\n+OK injected\r\n"), "antes de cifrar"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServer server("+OK ready\r\n", c.answer);
+        Pop3Client pop;
+        pop.setLimits(quick());
+        pop.setHost(server.address());
+        pop.setUsername(QStringLiteral("ana"));
+        pop.setPassword(QStringLiteral("s3creto"));
+        expectFailure([&] { pop.connectAndLogin(); }, c.says);
+        EXPECT_FALSE(pop.connected());
+        for (const QByteArray &line : server.heard)
+            EXPECT_FALSE(line.startsWith("USER") || line.startsWith("PASS")) << line.constData();
     }
 }

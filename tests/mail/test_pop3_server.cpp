@@ -2,7 +2,10 @@
 #include "mail/mailmessage.h"
 #include "mail/pop3client.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSslCertificate>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +18,41 @@ using mail::Pop3Client;
 using mail::Pop3Error;
 
 namespace {
-QString server()
+QList<Pop3Client::Listed> listAll(Pop3Client &pop, int first, int last)
 {
-    QFile f(QString::fromLocal8Bit(qgetenv("VELASTRIN_TEST_POP3")));
+    QList<Pop3Client::Listed> all;
+    int expected = first;
+    pop.headers(first, last, [&](int from, const QList<Pop3Client::Listed> &listed) {
+        EXPECT_EQ(from, expected);
+        EXPECT_LE(listed.size(), Pop3Client::kPipelineBatch);
+        expected += listed.size();
+        all += listed;
+    });
+    return all;
+}
+
+// A file the server's start left beside the one with its address.
+QString stateFile(const char *name)
+{
+    return QFileInfo(QString::fromLocal8Bit(qgetenv("VELASTRIN_TEST_POP3"))).dir().filePath(QLatin1String(name));
+}
+
+QString server(const char *file = "server")
+{
+    QFile f(stateFile(file));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QString::fromLatin1(f.readAll()).trimmed();
 }
 
+// The authority of the test server's certificate, made for this run only.
+QList<QSslCertificate> authority()
+{
+    return QSslCertificate::fromPath(stateFile("ca.pem"), QSsl::Pem);
+}
+
 void login(Pop3Client &pop, const QString &user, const QString &password)
 {
+    pop.addAuthorities(authority());
     pop.setHost(server());
     pop.setUsername(user);
     pop.setPassword(password);
@@ -105,4 +134,58 @@ TEST(Pop3Server, ServerThatClosesTheConnection)
     EXPECT_TRUE(errors.last().contains(QLatin1String("closed the connection")) || errors.last().contains(QLatin1String("Too many")))
         << errors.last().toStdString();
     EXPECT_THROW(pop.count(), Pop3Error);
+}
+
+TEST(Pop3Server, SessionsAreEncryptedAndTheCertificateIsChecked)
+{
+    if (!QFile::exists(stateFile("ca.pem")))
+        GTEST_SKIP() << "the test server runs without TLS";
+    // STLS on the ordinary port, then pipelined headers over TLS.
+    Pop3Client pop;
+    login(pop, QStringLiteral("cinco"), QStringLiteral("secreto-cinco"));
+    EXPECT_TRUE(pop.encrypted());
+    EXPECT_TRUE(pop.pipelining());
+    ASSERT_EQ(pop.count(), 5);
+    const QList<Pop3Client::Listed> listed = listAll(pop, 1, 5);
+    ASSERT_EQ(listed.size(), 5);
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(listed[k - 1].header, pop.header(k));
+        EXPECT_EQ(listed[k - 1].size, pop.size(k));
+    }
+    pop.disconnect();
+
+    // TLS from the start on the server's own encrypted port.
+    QString host;
+    quint16 port = 0;
+    Pop3Client::splitHost(server("server-tls"), host, port);
+    Pop3Client tls;
+    tls.addAuthorities(authority());
+    tls.setEncryptedPort(port);
+    tls.setHost(server("server-tls"));
+    tls.setUsername(QStringLiteral("ana"));
+    tls.setPassword(QStringLiteral("secreto-ana"));
+    tls.connectAndLogin();
+    EXPECT_TRUE(tls.encrypted());
+    EXPECT_EQ(tls.count(), 2);
+    tls.disconnect();
+
+    // A client that does not know the test's authority stops before it logs in, either way.
+    for (const char *file : {"server", "server-tls"}) {
+        SCOPED_TRACE(file);
+        Pop3Client stranger;
+        stranger.setEncryptedPort(port);
+        stranger.setHost(server(file));
+        stranger.setUsername(QStringLiteral("ana"));
+        stranger.setPassword(QStringLiteral("secreto-ana"));
+        try {
+            stranger.connectAndLogin();
+            ADD_FAILURE() << "logged in over an unchecked certificate";
+        } catch (const Pop3Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("No se pudo establecer una conexión segura con el servidor 127.0.0.1: "
+                                                     "el certificado no lo firma ninguna autoridad de confianza. "
+                                                     "No se ha enviado la contraseña."));
+        }
+        EXPECT_FALSE(stranger.connected());
+    }
 }

@@ -108,6 +108,8 @@ QWebEngineView *EmbeddedWB::view()
     setUpEngine();
     startEngine();
     m_view = new View(this);
+    if (m_pageMaker)
+        m_view->setPage(m_pageMaker(m_view));
     m_view->page()->profile()->setHttpAcceptLanguage(QString::fromLatin1(kEngineLanguage));
     connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
         bool cancel = false;

@@ -8,6 +8,7 @@
 
 class QPrinter;
 class QPrintPreviewDialog;
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace platform::browser {
@@ -37,6 +38,10 @@ public:
     void setDownloadImages(bool on);
     void setRunScripts(bool on);
     void setContextMenuEnabled(bool on);
+    // Who makes the engine's page, for a browser whose pages follow rules of their own; set it
+    // before the first page. By default the view makes an ordinary one.
+    using PageMaker = std::function<QWebEnginePage *(QObject *parent)>;
+    void setPageMaker(PageMaker make) { m_pageMaker = std::move(make); }
 
     // An address as a user types it ("www.example.org" works); an empty one does nothing.
     void Navigate(const QString &address);
@@ -121,6 +126,7 @@ private:
     int m_asked = 0;   // loads started by the engine once the last one asked for has started
     int m_started = 0; // loads the engine has started
     QUrl m_nuevaVentana; // a page asked for in a new window, to open here
+    PageMaker m_pageMaker;
 };
 
 } // namespace platform::browser
