@@ -13,6 +13,9 @@ namespace platform::agent {
 namespace {
 constexpr int kChunkMs = 20;
 constexpr int kServerLatencyMs = 80;
+// Sound already played that is kept for the mouth to follow (the server plays it a little later).
+constexpr int kKeepPlayedMs = 1000;
+constexpr int kSpeechRate = 22050;
 constexpr const char *kClientName = "velastrin";
 } // namespace
 
@@ -64,6 +67,8 @@ struct AudioOutput::Impl
 
     void run()
     {
+        // Connected before the first sentence, so that its first sound is not kept waiting.
+        connect(kSpeechRate, QString());
         for (;;) {
             std::shared_ptr<SoundStream> stream;
             QString dev;
@@ -77,7 +82,13 @@ struct AudioOutput::Impl
                 playing = stream;
                 dev = device;
             }
-            feed(*stream, dev);
+            if (!feed(*stream, dev)) {
+                // A stream cut off: what the server still holds of it is dropped with the
+                // connection. Flushing it instead leaves the server slow to ask for the next
+                // sound, and the next sentence would wait in the write.
+                disconnect();
+                connect(stream->pcm.rate > 0 ? stream->pcm.rate : kSpeechRate, dev);
+            }
             std::lock_guard lock(mutex);
             if (playing == stream)
                 playing.reset();
@@ -85,41 +96,46 @@ struct AudioOutput::Impl
         disconnect();
     }
 
-    void feed(SoundStream &stream, const QString &dev)
+    // False when the stream was cut off.
+    bool feed(SoundStream &stream, const QString &dev)
     {
-        size_t position = 0;
+        qint64 position = 0;
         bool connected = false;
         bool tried = false;
         std::vector<short> chunk;
         for (;;) {
-            if (stream.cancelled.load()) {
-                if (connection)
-                    pa_simple_flush(connection, nullptr);
-                return;
-            }
+            if (stream.cancelled.load())
+                return false;
             int rate = 0;
             {
                 std::unique_lock lock(stream.mutex);
                 stream.grown.wait_for(lock, std::chrono::milliseconds(kChunkMs), [&] {
-                    return stream.finished || stream.pcm.samples.size() > position || stream.cancelled.load();
+                    return stream.finished || stream.made() > position || stream.cancelled.load();
                 });
                 rate = stream.pcm.rate;
-                const size_t step = size_t(rate) * kChunkMs / 1000;
-                const size_t available = stream.pcm.samples.size() - position;
+                const qint64 step = qint64(rate) * kChunkMs / 1000;
+                const qint64 available = stream.made() - position;
                 if (available == 0 && stream.finished)
-                    return;
-                chunk.assign(stream.pcm.samples.begin() + qsizetype(position),
-                             stream.pcm.samples.begin() + qsizetype(position + std::min(available, step)));
+                    return true;
+                const auto from = stream.pcm.samples.begin() + (position - stream.base);
+                chunk.assign(from, from + std::min(available, step));
             }
             if (chunk.empty())
                 continue;
-            position += chunk.size();
+            position += qint64(chunk.size());
             if (!tried) {
                 tried = true;
                 connected = connect(rate, dev);
             }
-            if (!connected)
-                continue; // no server: the sound runs its course unheard
+            if (!connected) {
+                // No server: the sound runs its course unheard, in its own time.
+                std::unique_lock lock(stream.mutex);
+                stream.grown.wait_for(lock, std::chrono::milliseconds(qint64(chunk.size()) * 1000 / std::max(rate, 1)),
+                                      [&] { return stream.cancelled.load(); });
+                lock.unlock();
+                stream.markPlayed(position, kKeepPlayedMs);
+                continue;
+            }
             const int vol = volume.load();
             if (vol < 100) {
                 for (short &s : chunk)
@@ -133,6 +149,7 @@ struct AudioOutput::Impl
                 disconnect();
                 connected = false;
             }
+            stream.markPlayed(position, kKeepPlayedMs);
         }
     }
 };
@@ -155,7 +172,7 @@ AudioOutput::~AudioOutput()
         std::lock_guard lock(d->mutex);
         d->quit = true;
         if (d->playing)
-            d->playing->cancelled = true;
+            d->playing->cancel();
     }
     d->wake.notify_all();
     d->worker.join();
@@ -166,9 +183,9 @@ void AudioOutput::play(std::shared_ptr<SoundStream> stream)
     {
         std::lock_guard lock(d->mutex);
         if (d->playing)
-            d->playing->cancelled = true;
+            d->playing->cancel();
         if (d->next)
-            d->next->cancelled = true;
+            d->next->cancel();
         d->next = std::move(stream);
     }
     d->wake.notify_all();
@@ -178,9 +195,9 @@ void AudioOutput::stop()
 {
     std::lock_guard lock(d->mutex);
     if (d->playing)
-        d->playing->cancelled = true;
+        d->playing->cancel();
     if (d->next)
-        d->next->cancelled = true;
+        d->next->cancel();
     d->next.reset();
 }
 
