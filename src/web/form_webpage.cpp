@@ -1,6 +1,7 @@
 // The web page: a small browser on the news page whose pages the character reads aloud.
 #include "app/mainwindow.h"
 
+#include "platform/agent/speechscript.h"
 #include "platform/browser/embeddedwb.h"
 #include "platform/browser/ieaddress.h"
 #include "platform/errors.h"
@@ -173,7 +174,7 @@ void TForm1::Button36Click()
 void TForm1::Button10Click()
 {
     webbrowser1->bodyText([this](const QString &text) {
-        platform::ErrorReport::guard([this, text] { Hablar(text, QString()); });
+        platform::ErrorReport::guard([this, text] { Hablar(platform::agent::plainSpeech(text), QString()); });
     });
 }
 
@@ -182,7 +183,7 @@ void TForm1::Button30Click()
     webbrowser1->CopySelection([this] {
         platform::ErrorReport::guard([this] {
             const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-            Hablar(data && data->hasText() ? data->text() : QString(), QString());
+            Hablar(platform::agent::plainSpeech(data && data->hasText() ? data->text() : QString()), QString());
         });
     });
 }
