@@ -253,7 +253,13 @@ struct SpeechEngine::Impl
             const QByteArray utf8 = segment.text.toUtf8();
             const espeak_ERROR e = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                                                 espeakCHARS_UTF8, nullptr, &ctx);
-            if (e != EE_OK && !stream.cancelled.load()) {
+            if (stream.cancelled.load()) {
+                // Speech cut off in the middle leaves the rest of its text inside the library,
+                // which would begin the next sentence with it.
+                espeak_Cancel();
+                break;
+            }
+            if (e != EE_OK) {
                 stream.finish(QStringLiteral("The speech engine failed to speak"));
                 return false;
             }
