@@ -65,8 +65,15 @@ void TForm1::Button23Click()
     if (file.isEmpty())
         return;
     web::compruebaFicheroLeido(file);
-    for (const QString &line : web::lineasFichero(platform::readWholeFile(file)))
-        Hablar(platform::agent::plainSpeech(line), QString());
+    // A long file is decoded away from the window, which goes on answering meanwhile.
+    web::leeLineasFichero(this, file, [this](const QStringList &lines, const QString &failure) {
+        platform::ErrorReport::guard([&] {
+            if (!failure.isEmpty())
+                throw platform::IoError(failure);
+            for (const QString &line : lines)
+                Hablar(platform::agent::plainSpeech(line), QString());
+        });
+    });
 }
 
 void TForm1::Button9Click()

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace web {
 
@@ -22,6 +24,30 @@ void compruebaFicheroLeido(const QString &path)
     if (info.size() > kMaxFicheroLeido)
         throw platform::IoError(
             QStringLiteral("Cannot read file \"%1\": it is larger than %2 MB").arg(shown).arg(kMaxFicheroLeido / (1024 * 1024)));
+}
+
+void leeLineasFichero(QObject *context, const QString &path,
+                      std::function<void(const QStringList &lines, const QString &failure)> done)
+{
+    const QPointer<QObject> target(context);
+    QThreadPool::globalInstance()->start([target, path, done = std::move(done)] {
+        QStringList lines;
+        QString failure;
+        try {
+            lines = lineasFichero(platform::readWholeFile(path));
+        } catch (const platform::Error &e) {
+            failure = e.message();
+        }
+        if (!target)
+            return;
+        QMetaObject::invokeMethod(
+            target.data(),
+            [target, done, lines = std::move(lines), failure] {
+                if (target)
+                    done(lines, failure);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QStringList lineasFichero(const QByteArray &bytes)

@@ -47,6 +47,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <cstdio>
@@ -387,6 +388,8 @@ private:
     // Lets queued work run (posted events, the character's requests).
     void settle()
     {
+        // Work done away from the window (a file read aloud) hands its result back as an event.
+        QThreadPool::globalInstance()->waitForDone();
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         settleBrowsers();

@@ -1,7 +1,6 @@
 #include "platform/agent/audiooutput.h"
 
 #include <pulse/pulseaudio.h>
-#include <pulse/simple.h>
 
 #include <QByteArray>
 
@@ -16,6 +15,8 @@ constexpr int kServerLatencyMs = 80;
 // Sound already played that is kept for the mouth to follow (the server plays it a little later).
 constexpr int kKeepPlayedMs = 1000;
 constexpr int kSpeechRate = 22050;
+// How often the worker looks for room in the server's buffer when it is full.
+constexpr int kRoomWaitMs = 5;
 constexpr const char *kClientName = "velastrin";
 } // namespace
 
@@ -30,15 +31,57 @@ struct AudioOutput::Impl
     std::atomic<int> volume{100};
     std::thread worker;
 
-    pa_simple *connection = nullptr;
+    // The server connection runs on the library's own thread; this worker only ever writes what
+    // the server has room for, so it never waits inside the library and a new sentence or a
+    // cut-off is taken at once.
+    pa_threaded_mainloop *loop = nullptr;
+    pa_context *context = nullptr;
+    pa_stream *connection = nullptr;
     int connectionRate = 0;
     QString connectionDevice;
 
+    static void signalLoop(void *loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0); }
+
+    // Under the loop's lock: whether the server answers.
+    bool contextReady()
+    {
+        if (context && pa_context_get_state(context) == PA_CONTEXT_READY)
+            return true;
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+            context = nullptr;
+        }
+        context = pa_context_new(pa_threaded_mainloop_get_api(loop), kClientName);
+        if (!context)
+            return false;
+        pa_context_set_state_callback(
+            context, [](pa_context *, void *l) { signalLoop(l); }, loop);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (state == PA_CONTEXT_READY)
+                return true;
+            if (!PA_CONTEXT_IS_GOOD(state))
+                return false;
+            pa_threaded_mainloop_wait(loop);
+        }
+    }
+
     void disconnect()
     {
-        if (connection)
-            pa_simple_free(connection);
-        connection = nullptr;
+        if (!loop)
+            return;
+        pa_threaded_mainloop_lock(loop);
+        if (connection) {
+            // Whatever the server still holds of this stream is dropped with it.
+            pa_stream_set_state_callback(connection, nullptr, nullptr);
+            pa_stream_disconnect(connection);
+            pa_stream_unref(connection);
+            connection = nullptr;
+        }
+        pa_threaded_mainloop_unlock(loop);
     }
 
     bool connect(int rate, const QString &dev)
@@ -46,23 +89,86 @@ struct AudioOutput::Impl
         if (connection && rate == connectionRate && dev == connectionDevice)
             return true;
         disconnect();
-        pa_sample_spec sample;
-        sample.format = PA_SAMPLE_S16LE;
-        sample.channels = 1;
-        sample.rate = uint32_t(rate);
-        pa_buffer_attr attr;
-        attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * 1000, &sample));
-        attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
-        attr.fragsize = uint32_t(-1);
-        const QByteArray devName = dev.toUtf8();
-        int error = 0;
-        connection = pa_simple_new(nullptr, kClientName, PA_STREAM_PLAYBACK, dev.isEmpty() ? nullptr : devName.constData(),
-                                   "speech", &sample, nullptr, &attr, &error);
         connectionRate = rate;
         connectionDevice = dev;
-        return connection != nullptr;
+        if (!loop) {
+            loop = pa_threaded_mainloop_new();
+            if (!loop || pa_threaded_mainloop_start(loop) < 0)
+                return false;
+        }
+        pa_threaded_mainloop_lock(loop);
+        bool ready = contextReady();
+        if (ready) {
+            pa_sample_spec sample;
+            sample.format = PA_SAMPLE_S16LE;
+            sample.channels = 1;
+            sample.rate = uint32_t(rate);
+            pa_buffer_attr attr;
+            attr.maxlength = uint32_t(-1);
+            attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * 1000, &sample));
+            attr.prebuf = uint32_t(-1);
+            attr.minreq = uint32_t(-1);
+            attr.fragsize = uint32_t(-1);
+            connection = pa_stream_new(context, "speech", &sample, nullptr);
+            ready = connection != nullptr;
+            if (ready) {
+                pa_stream_set_state_callback(
+                    connection, [](pa_stream *, void *l) { signalLoop(l); }, loop);
+                const QByteArray devName = dev.toUtf8();
+                // The server is asked to keep only what the buffer holds, not seconds of sound.
+                const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                     PA_STREAM_AUTO_TIMING_UPDATE);
+                ready = pa_stream_connect_playback(connection, dev.isEmpty() ? nullptr : devName.constData(), &attr,
+                                                   flags, nullptr, nullptr) >= 0;
+                while (ready) {
+                    const pa_stream_state_t state = pa_stream_get_state(connection);
+                    if (state == PA_STREAM_READY)
+                        break;
+                    if (!PA_STREAM_IS_GOOD(state))
+                        ready = false;
+                    else
+                        pa_threaded_mainloop_wait(loop);
+                }
+            }
+        }
+        pa_threaded_mainloop_unlock(loop);
+        if (!ready)
+            disconnect();
+        return ready;
+    }
+
+    // Hands the server as much of the samples as it has room for; how many it took, or -1 when
+    // the connection failed.
+    qsizetype write(const short *samples, qsizetype count)
+    {
+        pa_threaded_mainloop_lock(loop);
+        const size_t room = connection ? pa_stream_writable_size(connection) : size_t(-1);
+        qsizetype taken = -1;
+        if (room != size_t(-1)) {
+            taken = std::min(count, qsizetype(room / sizeof(short)));
+            if (taken > 0 && pa_stream_write(connection, samples, size_t(taken) * sizeof(short), nullptr, 0,
+                                             PA_SEEK_RELATIVE) < 0)
+                taken = -1;
+        }
+        pa_threaded_mainloop_unlock(loop);
+        return taken;
+    }
+
+    void shutdown()
+    {
+        disconnect();
+        if (!loop)
+            return;
+        pa_threaded_mainloop_lock(loop);
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+            context = nullptr;
+        }
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+        loop = nullptr;
     }
 
     void run()
@@ -84,8 +190,7 @@ struct AudioOutput::Impl
             }
             if (!feed(*stream, dev)) {
                 // A stream cut off: what the server still holds of it is dropped with the
-                // connection. Flushing it instead leaves the server slow to ask for the next
-                // sound, and the next sentence would wait in the write.
+                // connection, and a fresh one has room for the next sentence at once.
                 disconnect();
                 connect(stream->pcm.rate > 0 ? stream->pcm.rate : kSpeechRate, dev);
             }
@@ -93,7 +198,7 @@ struct AudioOutput::Impl
             if (playing == stream)
                 playing.reset();
         }
-        disconnect();
+        shutdown();
     }
 
     // False when the stream was cut off.
@@ -141,13 +246,26 @@ struct AudioOutput::Impl
                 for (short &s : chunk)
                     s = short(int(s) * vol / 100);
             }
-            auto expected = std::chrono::steady_clock::rep(0);
-            stream.firstSampleOut.compare_exchange_strong(expected,
-                                                          std::chrono::steady_clock::now().time_since_epoch().count());
-            int error = 0;
-            if (pa_simple_write(connection, chunk.data(), chunk.size() * sizeof(short), &error) < 0) {
-                disconnect();
-                connected = false;
+            // Handed over as the server makes room, the stream's end or cut-off looked at between.
+            qsizetype handed = 0;
+            while (handed < qsizetype(chunk.size()) && connected) {
+                const qsizetype taken = write(chunk.data() + handed, qsizetype(chunk.size()) - handed);
+                if (taken < 0) {
+                    disconnect();
+                    connected = false;
+                    break;
+                }
+                if (taken > 0) {
+                    auto expected = std::chrono::steady_clock::rep(0);
+                    stream.firstSampleOut.compare_exchange_strong(
+                        expected, std::chrono::steady_clock::now().time_since_epoch().count());
+                    handed += taken;
+                    continue;
+                }
+                std::unique_lock lock(stream.mutex);
+                stream.grown.wait_for(lock, std::chrono::milliseconds(kRoomWaitMs), [&] { return stream.cancelled.load(); });
+                if (stream.cancelled.load())
+                    return false;
             }
             stream.markPlayed(position, kKeepPlayedMs);
         }

@@ -154,13 +154,29 @@ SpeechScript parseSpeechPage(const QString &text, qsizetype &at, VoiceSettings &
 
 QString plainSpeech(const QString &text)
 {
+    // Most texts have neither mark: they are not copied. The others are copied a run at a time.
+    const QStringView view(text);
+    qsizetype slash = view.indexOf(QLatin1Char('\\'));
+    qsizetype bar = view.indexOf(QLatin1Char('|'));
+    if (slash < 0 && bar < 0)
+        return text;
     QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('|'))
-            out += QLatin1Char('\\');
-        out += c;
+    out.reserve(text.size() + 64);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype next = slash < 0 ? bar : bar < 0 ? slash : std::min(slash, bar);
+        if (next < 0)
+            break;
+        out += view.mid(from, next - from);
+        out += QLatin1Char('\\');
+        out += text[next];
+        from = next + 1;
+        if (next == slash)
+            slash = view.indexOf(QLatin1Char('\\'), from);
+        else
+            bar = view.indexOf(QLatin1Char('|'), from);
     }
+    out += view.mid(from);
     return out;
 }
 
