@@ -39,6 +39,9 @@ struct AudioOutput::Impl
     pa_stream *connection = nullptr;
     int connectionRate = 0;
     QString connectionDevice;
+    pa_stream *spare = nullptr;
+    int spareRate = 0;
+    QString spareDevice;
 
     static void signalLoop(void *loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0); }
 
@@ -48,6 +51,9 @@ struct AudioOutput::Impl
         if (context && pa_context_get_state(context) == PA_CONTEXT_READY)
             return true;
         if (context) {
+            // A server that went away takes its streams with it.
+            dropStream(spare);
+            dropStream(connection);
             pa_context_disconnect(context);
             pa_context_unref(context);
             context = nullptr;
@@ -69,19 +75,66 @@ struct AudioOutput::Impl
         }
     }
 
+    // Under the loop's lock.
+    static void dropStream(pa_stream *&stream)
+    {
+        if (!stream)
+            return;
+        // Whatever the server still holds of this stream is dropped with it.
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+    }
+
     void disconnect()
     {
         if (!loop)
             return;
         pa_threaded_mainloop_lock(loop);
-        if (connection) {
-            // Whatever the server still holds of this stream is dropped with it.
-            pa_stream_set_state_callback(connection, nullptr, nullptr);
-            pa_stream_disconnect(connection);
-            pa_stream_unref(connection);
-            connection = nullptr;
-        }
+        dropStream(connection);
         pa_threaded_mainloop_unlock(loop);
+    }
+
+    // Under the loop's lock: a playback stream on its way to the server; null when refused.
+    pa_stream *openStream(int rate, const QString &dev)
+    {
+        pa_sample_spec sample;
+        sample.format = PA_SAMPLE_S16LE;
+        sample.channels = 1;
+        sample.rate = uint32_t(rate);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * 1000, &sample));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        pa_stream *stream = pa_stream_new(context, "speech", &sample, nullptr);
+        if (!stream)
+            return nullptr;
+        pa_stream_set_state_callback(
+            stream, [](pa_stream *, void *l) { signalLoop(l); }, loop);
+        const QByteArray devName = dev.toUtf8();
+        // The server is asked to keep only what the buffer holds, not seconds of sound.
+        const auto flags =
+            pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(stream, dev.isEmpty() ? nullptr : devName.constData(), &attr, flags, nullptr,
+                                       nullptr) < 0)
+            dropStream(stream);
+        return stream;
+    }
+
+    // Under the loop's lock.
+    bool waitReady(pa_stream *stream)
+    {
+        for (;;) {
+            const pa_stream_state_t state = pa_stream_get_state(stream);
+            if (state == PA_STREAM_READY)
+                return true;
+            if (!PA_STREAM_IS_GOOD(state))
+                return false;
+            pa_threaded_mainloop_wait(loop);
+        }
     }
 
     bool connect(int rate, const QString &dev)
@@ -89,51 +142,31 @@ struct AudioOutput::Impl
         if (connection && rate == connectionRate && dev == connectionDevice)
             return true;
         disconnect();
-        connectionRate = rate;
-        connectionDevice = dev;
         if (!loop) {
             loop = pa_threaded_mainloop_new();
             if (!loop || pa_threaded_mainloop_start(loop) < 0)
                 return false;
         }
         pa_threaded_mainloop_lock(loop);
+        // A stream made ready beforehand saves the round trips to the server at a new sentence.
+        if (spare && (spareRate != rate || spareDevice != dev))
+            dropStream(spare);
         bool ready = contextReady();
         if (ready) {
-            pa_sample_spec sample;
-            sample.format = PA_SAMPLE_S16LE;
-            sample.channels = 1;
-            sample.rate = uint32_t(rate);
-            pa_buffer_attr attr;
-            attr.maxlength = uint32_t(-1);
-            attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * 1000, &sample));
-            attr.prebuf = uint32_t(-1);
-            attr.minreq = uint32_t(-1);
-            attr.fragsize = uint32_t(-1);
-            connection = pa_stream_new(context, "speech", &sample, nullptr);
-            ready = connection != nullptr;
-            if (ready) {
-                pa_stream_set_state_callback(
-                    connection, [](pa_stream *, void *l) { signalLoop(l); }, loop);
-                const QByteArray devName = dev.toUtf8();
-                // The server is asked to keep only what the buffer holds, not seconds of sound.
-                const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                                     PA_STREAM_AUTO_TIMING_UPDATE);
-                ready = pa_stream_connect_playback(connection, dev.isEmpty() ? nullptr : devName.constData(), &attr,
-                                                   flags, nullptr, nullptr) >= 0;
-                while (ready) {
-                    const pa_stream_state_t state = pa_stream_get_state(connection);
-                    if (state == PA_STREAM_READY)
-                        break;
-                    if (!PA_STREAM_IS_GOOD(state))
-                        ready = false;
-                    else
-                        pa_threaded_mainloop_wait(loop);
-                }
-            }
+            connection = spare ? spare : openStream(rate, dev);
+            spare = nullptr;
+            ready = connection && waitReady(connection);
+            if (!ready)
+                dropStream(connection);
+        }
+        if (ready) {
+            spare = openStream(rate, dev);
+            spareRate = rate;
+            spareDevice = dev;
         }
         pa_threaded_mainloop_unlock(loop);
-        if (!ready)
-            disconnect();
+        connectionRate = rate;
+        connectionDevice = dev;
         return ready;
     }
 
@@ -160,6 +193,7 @@ struct AudioOutput::Impl
         if (!loop)
             return;
         pa_threaded_mainloop_lock(loop);
+        dropStream(spare);
         if (context) {
             pa_context_disconnect(context);
             pa_context_unref(context);
