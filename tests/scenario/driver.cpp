@@ -50,6 +50,8 @@
 #include <QThreadPool>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -222,6 +224,11 @@ public:
             return;
         }
         if (verb == QLatin1String("mkdir")) return void(QDir(platform::programFolder()).mkpath(name));
+        if (verb == QLatin1String("fifo")) {
+            if (mkfifo(QFile::encodeName(platform::programFile(name)).constData(), 0600) != 0)
+                fail(QStringLiteral("cannot make the named pipe %1").arg(name));
+            return;
+        }
         if (verb == QLatin1String("readonly")) return makeReadOnly(name);
         if (verb == QLatin1String("start")) return start();
         if (verb == QLatin1String("answer")) {
