@@ -35,16 +35,21 @@ TEST(NoSpeechEngine, TheCharacterSpeaksSilentlyAndSaysWhyOnce)
     agent.Characters().Load("Merlin", charFile("Merlin"));
     Character *merlin = agent.Characters().Item("Merlin");
     merlin->Show(true);
-    QSignalSpy idle(&agent, &Agent::idle);
+    // A sentence without sound may end as soon as it is asked for.
+    const auto waitIdle = [&] {
+        QSignalSpy idle(&agent, &Agent::idle);
+        if (agent.busy())
+            ASSERT_TRUE(idle.wait(10000));
+        ASSERT_FALSE(agent.busy());
+    };
     merlin->Speak("Hola, buenos días.");
     merlin->Speak("Tienes tres tareas.");
-    ASSERT_TRUE(idle.wait(10000));
-    EXPECT_FALSE(merlin->busy());
+    waitIdle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.messages.isEmpty(); }, 5000));
     // The voice list is empty, and asking again says nothing more.
     EXPECT_TRUE(installedVoices().isEmpty());
     merlin->Speak("Otra vez.");
-    ASSERT_TRUE(idle.wait(10000));
+    waitIdle();
     QCoreApplication::processEvents();
     ASSERT_EQ(ui.messages.size(), 1) << ui.messages.join(" / ").toStdString();
     EXPECT_TRUE(ui.messages.first().contains("speech engine cannot load its data")) << ui.messages.first().toStdString();
