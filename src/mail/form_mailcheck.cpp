@@ -6,6 +6,7 @@
 #include "mail/mailmessage.h"
 #include "mail/pop3client.h"
 #include "mail/protection.h"
+#include "platform/agent/speechscript.h"
 #include "platform/browser/embeddedwb.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
@@ -287,7 +288,7 @@ void TForm1::eb1DocumentComplete()
 {
     eb1->bodyText([this](const QString &texto) {
         if (!texto.isEmpty())
-            platform::ErrorReport::guard([&] { Hablar(texto, QString()); });
+            platform::ErrorReport::guard([&] { Hablar(platform::agent::plainSpeech(texto), QString()); });
     });
 }
 

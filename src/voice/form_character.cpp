@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/formwidgets.h"
+#include "platform/agent/speechscript.h"
 #include "platform/agent/agent.h"
 #include "platform/agent/character.h"
 #include "platform/ansi.h"
@@ -79,7 +80,8 @@ void TForm1::buildCharacterControls()
 
 void TForm1::Hablar(const QString &text, const QString &flag)
 {
-    QString t = flag == QLatin1String("@") ? voice::decodeline(platform::toAnsi(text)) : text;
+    // A mail header line comes from outside: once decoded, it is said as it stands.
+    QString t = flag == QLatin1String("@") ? platform::agent::plainSpeech(voice::decodeline(platform::toAnsi(text))) : text;
     t = voice::tagPrefix(CheckBox3->isChecked(), Edit5->text(), CheckBox4->isChecked(), Edit8->text(),
                          RadioGroup1->itemIndex(), t);
     if (!personajecargado)

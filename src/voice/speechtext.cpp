@@ -50,11 +50,18 @@ QString trimBlanksAndControls(const QString &text)
 QString tagPrefix(bool speedOn, const QString &speedText, bool pitchOn, const QString &pitchText, int styleIndex,
                   const QString &words)
 {
+    // A value with a backslash in it would end its tag early and the rest would be said
+    // ("\Pit=1\2\Hola" says "2\Hola"): such a tag is left out, as the character leaves out
+    // any other tag whose value is not a number.
+    const auto tag = [](const char *name, const QString &value) {
+        const QString v = trimBlanksAndControls(value);
+        return v.contains(QLatin1Char('\\')) ? QString() : QLatin1String(name) + v + QLatin1Char('\\');
+    };
     QString text = words;
     if (speedOn)
-        text = QStringLiteral("\\Spd=") + trimBlanksAndControls(speedText) + QLatin1Char('\\') + text;
+        text = tag("\\Spd=", speedText) + text;
     if (pitchOn)
-        text = QStringLiteral("\\Pit=") + trimBlanksAndControls(pitchText) + QLatin1Char('\\') + text;
+        text = tag("\\Pit=", pitchText) + text;
     if (styleIndex == static_cast<int>(VoiceStyle::Monotone))
         text = QStringLiteral("\\Chr=\"Monotone\"\\") + text;
     else if (styleIndex == static_cast<int>(VoiceStyle::Whisper))

@@ -15,7 +15,8 @@ QString decodeline(const QByteArray &line);
 
 // The text the character is sent: style tag, pitch tag, speed tag, then the words, each tag
 // only when it is on. Speed and pitch texts lose their leading and trailing blanks and control
-// characters but are otherwise passed as they are (no check that they are numbers).
+// characters but are otherwise passed as they are (no check that they are numbers); a value with a
+// backslash in it, which would break its tag open, leaves its tag out.
 QString tagPrefix(bool speedOn, const QString &speedText, bool pitchOn, const QString &pitchText, int styleIndex,
                   const QString &words);
 

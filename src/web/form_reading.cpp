@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/formwidgets.h"
+#include "platform/agent/speechscript.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -50,7 +51,7 @@ void TForm1::Button5Click()
 {
     const QString text = Memo1->toPlainText();
     if (!text.isEmpty())
-        Hablar(web::textoCaja(text), QString());
+        Hablar(platform::agent::plainSpeech(web::textoCaja(text)), QString());
 }
 
 void TForm1::Button23Click()
@@ -58,15 +59,23 @@ void TForm1::Button23Click()
     const QString file = platform::Ui::current().openFile(kFiltroTexto);
     if (file.isEmpty())
         return;
-    for (const QString &line : web::lineasFichero(platform::readWholeFile(file)))
-        Hablar(line, QString());
+    web::compruebaFicheroLeido(file);
+    // A long file is decoded away from the window, which goes on answering meanwhile.
+    web::leeLineasFichero(this, file, [this](const QStringList &lines, const QString &failure) {
+        platform::ErrorReport::guard([&] {
+            if (!failure.isEmpty())
+                throw platform::IoError(failure);
+            for (const QString &line : lines)
+                Hablar(platform::agent::plainSpeech(line), QString());
+        });
+    });
 }
 
 void TForm1::Button9Click()
 {
     QString text;
     if (textoPortapapeles(text) && !web::esDireccionWeb(text))
-        Hablar(text, QString());
+        Hablar(platform::agent::plainSpeech(text), QString());
 }
 
 // Every program is told of a clipboard change by the desktop itself, so there is no chain of
@@ -92,7 +101,7 @@ void TForm1::cambioportapapeles()
         return;
     switch (RadioGroup4->itemIndex()) {
     case kLeer:
-        Hablar(text, QString());
+        Hablar(platform::agent::plainSpeech(text), QString());
         break;
     case kTraducir:
         MemoOri->clear();

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/formwidgets.h"
+#include "platform/agent/speechscript.h"
 #include "platform/browser/embeddedwb.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
@@ -160,7 +161,7 @@ void TForm1::WB1DocumentComplete()
             const QString resultado = extraetraduccion(pagina);
             MemoTrad->clear();
             MemoTrad->setPlainText(resultado);
-            Hablar(web::textoCaja(MemoTrad->toPlainText()), QString());
+            Hablar(platform::agent::plainSpeech(web::textoCaja(MemoTrad->toPlainText())), QString());
         });
     });
 }

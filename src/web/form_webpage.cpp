@@ -1,6 +1,7 @@
 // The web page: a small browser on the news page whose pages the character reads aloud.
 #include "app/mainwindow.h"
 
+#include "platform/agent/speechscript.h"
 #include "platform/browser/embeddedwb.h"
 #include "platform/browser/ieaddress.h"
 #include "platform/errors.h"
@@ -173,7 +174,7 @@ void TForm1::Button36Click()
 void TForm1::Button10Click()
 {
     webbrowser1->bodyText([this](const QString &text) {
-        platform::ErrorReport::guard([this, text] { Hablar(text, QString()); });
+        platform::ErrorReport::guard([this, text] { Hablar(platform::agent::plainSpeech(text), QString()); });
     });
 }
 
@@ -183,7 +184,7 @@ void TForm1::Button30Click()
         platform::ErrorReport::guard([this] {
             QString text; // a clipboard without text says nothing
             web::textoPortapapeles(QGuiApplication::clipboard()->mimeData(), text);
-            Hablar(text, QString());
+            Hablar(platform::agent::plainSpeech(text), QString());
         });
     });
 }

@@ -1,9 +1,15 @@
 #include "web/readaloud.h"
 
 #include "platform/ansi.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -37,6 +43,41 @@ QString textoFichero(const QByteArray &bytes)
     if (!utf8.hasError())
         return texto;
     return platform::fromAnsi(bytes);
+}
+
+void compruebaFicheroLeido(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (info.exists() && !info.isFile())
+        throw platform::IoError(QStringLiteral("Cannot read file \"%1\": it is not a regular file").arg(shown));
+    if (info.size() > kMaxFicheroLeido)
+        throw platform::IoError(
+            QStringLiteral("Cannot read file \"%1\": it is larger than %2 MB").arg(shown).arg(kMaxFicheroLeido / (1024 * 1024)));
+}
+
+void leeLineasFichero(QObject *context, const QString &path,
+                      std::function<void(const QStringList &lines, const QString &failure)> done)
+{
+    const QPointer<QObject> target(context);
+    QThreadPool::globalInstance()->start([target, path, done = std::move(done)] {
+        QStringList lines;
+        QString failure;
+        try {
+            lines = lineasFichero(platform::readWholeFile(path));
+        } catch (const platform::Error &e) {
+            failure = e.message();
+        }
+        if (!target)
+            return;
+        QMetaObject::invokeMethod(
+            target.data(),
+            [target, done, lines = std::move(lines), failure] {
+                if (target)
+                    done(lines, failure);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QStringList lineasFichero(const QByteArray &bytes)

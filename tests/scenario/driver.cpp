@@ -57,11 +57,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -264,6 +267,11 @@ public:
         if (verb == QLatin1String("mkdir")) return void(QDir(platform::programFolder()).mkpath(name));
         if (verb == QLatin1String("executable")) return makeExecutable(name);
         if (verb == QLatin1String("path")) return void(qputenv("PATH", QFile::encodeName(platform::programFile(name))));
+        if (verb == QLatin1String("fifo")) {
+            if (mkfifo(QFile::encodeName(platform::programFile(name)).constData(), 0600) != 0)
+                fail(QStringLiteral("cannot make the named pipe %1").arg(name));
+            return;
+        }
         if (verb == QLatin1String("readonly")) return makeReadOnly(name);
         if (verb == QLatin1String("unreadable") || verb == QLatin1String("readable"))
             return setReadable(name, verb == QLatin1String("readable"));
@@ -536,6 +544,8 @@ private:
     // Lets queued work run (posted events, the character's requests).
     void settle()
     {
+        // Work done away from the window (a file read aloud) hands its result back as an event.
+        QThreadPool::globalInstance()->waitForDone();
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         settleBrowsers();

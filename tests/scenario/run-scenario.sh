@@ -34,6 +34,12 @@ if grep -q '^# needs: pop3' "$script"; then
   fi
   pop3=$(cat "$VELASTRIN_TEST_POP3")
 fi
+# A scenario marked "# needs: no speech engine" runs with the engine's data folder empty, as a
+# broken install leaves it; the folder prints as FOLDER.
+if grep -q '^# needs: no speech engine' "$script"; then
+  mkdir -p "$folder/nospeech/espeak-ng-data"
+  export ESPEAK_DATA_PATH=$folder/nospeech
+fi
 # The program folder differs from run to run and the build's data folder from machine to
 # machine: they print as FOLDER and WINDIR.
 windir=$(cd "$(dirname "$driver")" && pwd)/windows

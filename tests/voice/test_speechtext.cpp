@@ -56,6 +56,8 @@ TEST(TagPrefix, OrderAndTrimming)
         {false, "", true, "\t120\r\n", 0, "x", "\\Pit=120\\x"},
         {false, "", true, "abc", 0, "x", "\\Pit=abc\\x"},
         {false, "", true, "1 2", 0, "x", "\\Pit=1 2\\x"},
+        {false, "", true, "1\\2", 0, "Hola", "Hola"},
+        {true, "\\", true, "150", 0, "Hola", "\\Pit=150\\Hola"},
         {true, " 90", false, "", 7, "a\\b|c", "\\Spd=90\\a\\b|c"},
     };
     for (const Case &c : cases)

@@ -40,7 +40,7 @@ void CharacterCollection::Load(const QString &CharacterID, const QString &LoadKe
 {
     if (m_characters.count(CharacterID))
         throw Error(QStringLiteral("The character \"%1\" is already loaded").arg(CharacterID));
-    CharacterData data = readCharacterFile(LoadKey);
+    CharacterData data = readCharacterFile(characterFilePath(LoadKey));
     m_characters[CharacterID] = std::make_unique<Character>(m_agent, CharacterID, std::move(data));
 }
 

@@ -105,6 +105,7 @@ public:
 
     // Used by the characters.
     void logRequest(const QString &line);
+    bool logging() const { return bool(m_log); }
     void characterBecameIdle();
 
 Q_SIGNALS:

@@ -22,6 +22,9 @@ constexpr int kBalloonLingerMs = 1500;
 constexpr int kThinkBaseMs = 1500;
 constexpr int kThinkPerCharacterMs = 60;
 constexpr int kThinkMaxMs = 8000;
+constexpr int kThinkMaxChars = 220;
+// What the balloon shows of a text said in instant mode, where no page is made.
+constexpr int kInstantPageChars = 220;
 constexpr int kStartLeft = 100;
 constexpr int kStartTop = 100;
 } // namespace
@@ -82,7 +85,7 @@ Character::~Character()
     delete m_listener;
     ++m_generation;
     if (m_sound) {
-        m_sound->cancelled = true;
+        m_sound->cancel();
         AudioOutput::instance().stop();
     }
     delete m_menu;
@@ -122,16 +125,21 @@ void Character::Speak(const QString &Text, const QString &Url)
     } else {
         const QStringList alternatives = speechAlternatives(Text);
         r.text = alternatives.at(int(std::uniform_int_distribution<qsizetype>(0, alternatives.size() - 1)(m_random)));
-        m_agent.logRequest(QStringLiteral("Speak(\"%1\")").arg(Text));
+        if (m_agent.logging())
+            m_agent.logRequest(QStringLiteral("Speak(\"%1\")").arg(Text));
     }
     enqueue(r);
 }
 
 void Character::Think(const QString &Text)
 {
-    m_agent.logRequest(QStringLiteral("Think(\"%1\")").arg(Text));
+    if (m_agent.logging())
+        m_agent.logRequest(QStringLiteral("Think(\"%1\")").arg(Text));
     Request r = request(Kind::Think);
-    r.text = Text;
+    // A thought is a balloonful: a long one is cut after its first page.
+    qsizetype end = 0;
+    VoiceSettings unused;
+    r.text = parseSpeechPage(plainSpeech(Text.left(kThinkMaxChars * 2)), end, unused, kThinkMaxChars).displayText;
     enqueue(r);
 }
 
@@ -159,7 +167,7 @@ void Character::StopAll(const QString &)
     m_animation = nullptr;
     m_animationDone = nullptr;
     if (m_sound) {
-        m_sound->cancelled = true;
+        m_sound->cancel();
         m_sound.reset();
         AudioOutput::instance().stop();
     }
@@ -316,17 +324,18 @@ void Character::startRequest()
         }
         break;
     case Kind::Speak: {
-        const bool shown = m_window->isVisible();
         m_balloonTimer->stop();
+        m_pageSample = -1;
+        // The balloon shows a page of the text at a time, as it is said; a sound alone shows none.
+        m_balloon->hide();
         if (!r.wav) {
-            const SpeechScript script = parseSpeech(r.text);
-            m_balloon->setText(script.displayText, false, instant ? -1 : 0);
-            if (shown && !script.displayText.trimmed().isEmpty()) {
-                placeBalloon();
-                m_balloon->show();
+            if (instant) {
+                qsizetype end = 0;
+                VoiceSettings voice;
+                showPage(parseSpeechPage(r.text, end, voice, kInstantPageChars).displayText, -1);
+            } else {
+                m_sound = SpeechEngine::instance().speak(r.text, voiceForMode(m_ttsModeId));
             }
-            if (!instant)
-                m_sound = SpeechEngine::instance().start(script, voiceForMode(m_ttsModeId));
         } else if (!instant) {
             m_sound = r.wav;
         }
@@ -388,23 +397,43 @@ void Character::speakTick()
     int level = 0;
     int shownChars = -1;
     bool done = false;
+    bool newPage = false;
+    QString pageText;
+    QString error;
     {
         std::lock_guard lock(m_sound->mutex);
-        const Pcm &pcm = m_sound->pcm;
-        const size_t end = std::min(pcm.samples.size(), size_t(elapsed * pcm.rate / 1000));
-        const size_t window = size_t(pcm.rate) * kSpeakTickMs / 1000;
-        const size_t begin = end > window ? end - window : 0;
-        level = mouthLevelAt(pcm.samples.data() + begin, end - begin, int(m_data.mouth.size()));
-        shownChars = 0;
-        for (const WordMark &w : m_sound->words) {
-            if (w.atMs <= elapsed)
-                shownChars = std::max(shownChars, w.offset + w.length);
+        SoundStream &sound = *m_sound;
+        const Pcm &pcm = sound.pcm;
+        const qint64 at = elapsed * pcm.rate / 1000;
+        const qint64 end = std::clamp(at, sound.base, sound.made());
+        const qint64 window = qint64(pcm.rate) * kSpeakTickMs / 1000;
+        const qint64 begin = std::max(sound.base, end - window);
+        level = mouthLevelAt(pcm.samples.data() + (begin - sound.base), size_t(end - begin), int(m_data.mouth.size()));
+        // The page being said is the last one begun; the engine writes only into the last page.
+        while (sound.pages.size() > 1 && sound.pages[1].startSample <= at)
+            sound.pages.pop_front();
+        if (!sound.pages.empty()) {
+            const SpokenPage &page = sound.pages.front();
+            if (page.startSample != m_pageSample) {
+                m_pageSample = page.startSample;
+                pageText = page.text;
+                newPage = true;
+            }
+            shownChars = 0;
+            for (const WordMark &w : page.words) {
+                if (w.atMs <= elapsed)
+                    shownChars = std::max(shownChars, w.offset + w.length);
+            }
         }
-        done = m_sound->finished && elapsed >= pcm.durationMs();
-        if (m_sound->finished && !m_sound->error.isEmpty())
-            qWarning("%s", qPrintable(m_sound->error));
+        done = sound.finished && at >= sound.made();
+        if (sound.finished)
+            error = sound.error;
     }
+    if (newPage)
+        showPage(pageText, shownChars);
     if (done) {
+        if (!error.isEmpty() && SpeechEngine::instance().failure().isEmpty())
+            qWarning("%s", qPrintable(error));
         m_sound.reset();
         showImage(m_data.animation(QLatin1String(kRestAnimation))->frames.first().image);
         m_balloon->setText(m_balloon->text(), false, -1);
@@ -416,6 +445,17 @@ void Character::speakTick()
         showImage(m_data.mouth.at(level));
     if (m_balloon->isVisible() && !m_balloon->isThought())
         m_balloon->setText(m_balloon->text(), false, shownChars);
+}
+
+void Character::showPage(const QString &text, int shown)
+{
+    m_balloon->setText(text, false, shown);
+    if (m_window->isVisible() && !text.trimmed().isEmpty()) {
+        placeBalloon();
+        m_balloon->show();
+    } else {
+        m_balloon->hide();
+    }
 }
 
 void Character::moveTick()

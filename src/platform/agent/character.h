@@ -109,6 +109,7 @@ private:
     void showImage(int image);
     void startIdle();
     void speakTick();
+    void showPage(const QString &text, int shown);
     void moveTick();
     void showMenu(const QPoint &globalPos);
     void placeBalloon();
@@ -140,6 +141,7 @@ private:
     std::function<void()> m_animationDone;
 
     std::shared_ptr<SoundStream> m_sound;
+    qint64 m_pageSample = -1; // where the page the balloon shows begins
     QElapsedTimer m_elapsed;
     QPoint m_moveFrom;
 

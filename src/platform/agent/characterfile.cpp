@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,12 @@ constexpr char kMagic[8] = {'V', 'A', 'C', 'S', '\r', '\n', '\x1a', '\n'};
 constexpr quint32 kVersion = 1;
 constexpr int kHeaderSize = 8 + 4 * 4;
 constexpr int kMaxSide = 2048;
+// A character file is a few hundred kilobytes; these bounds keep a hostile one from taking the
+// machine's memory or time.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxPictureBytes = 256 * 1024 * 1024; // all pictures, decoded
+constexpr int kMinFrameMs = 1;
+constexpr int kMaxFrameMs = 10000;
 
 quint32 crc32(const char *data, qsizetype size)
 {
@@ -120,6 +127,27 @@ void writeCharacterFile(const QString &path, const CharacterData &character)
         throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
+QString characterFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return path;
+    // A file listed with its extension in capitals ("GRANDE.ACS") is loaded by the name listed
+    // followed by ".acs": the extension is matched without regard to case, the name as it is.
+    const QString wanted = info.fileName();
+    const qsizetype dot = wanted.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return path;
+    const QString stem = wanted.left(dot + 1);
+    const QString extension = wanted.mid(dot + 1);
+    const QDir dir = info.dir();
+    for (const QString &name : dir.entryList({stem + QLatin1Char('*')}, QDir::AllEntries | QDir::System | QDir::Hidden)) {
+        if (name.startsWith(stem, Qt::CaseSensitive) && name.mid(dot + 1).compare(extension, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return path;
+}
+
 CharacterData readCharacterFile(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
@@ -128,10 +156,21 @@ CharacterData readCharacterFile(const QString &path)
         throw Error(QStringLiteral("The character file \"%1\" does not exist").arg(shown));
     if (info.isDir())
         throw Error(QStringLiteral("The character file \"%1\" is a folder").arg(shown));
+    // A named pipe or a device would hold the program forever, or without end.
+    if (!info.isFile())
+        throw Error(QStringLiteral("The character file \"%1\" is not a regular file").arg(shown));
+    if (info.size() > kMaxFileBytes)
+        throw Error(QStringLiteral("The character file \"%1\" is too large (%2 bytes; at most %3)")
+                        .arg(shown)
+                        .arg(info.size())
+                        .arg(kMaxFileBytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open the character file \"%1\": %2").arg(shown, file.errorString()));
-    const QByteArray data = file.readAll();
+    // The file may have grown since it was looked at.
+    const QByteArray data = file.read(kMaxFileBytes + 1);
+    if (data.size() > kMaxFileBytes)
+        throw Error(QStringLiteral("The character file \"%1\" is too large (more than %2 bytes)").arg(shown).arg(kMaxFileBytes));
 
     if (data.size() < 8 || std::memcmp(data.constData(), kMagic, 8) != 0)
         throw Error(QStringLiteral("\"%1\" is not a character file").arg(shown));
@@ -167,6 +206,7 @@ CharacterData readCharacterFile(const QString &path)
     qsizetype at = kHeaderSize + jsonSize;
     QList<QByteArray> pngs;
     bool cutShort = false;
+    const qint64 pictureBytes = qint64(c.size.width()) * c.size.height() * 4;
     for (quint32 i = 0; i < imageCount; ++i) {
         if (at + 4 > data.size()) {
             cutShort = true;
@@ -178,7 +218,23 @@ CharacterData readCharacterFile(const QString &path)
             cutShort = true;
             break;
         }
-        pngs.append(data.mid(at, size));
+        if (pictureBytes * (i + 1) > kMaxPictureBytes)
+            damaged(path, QStringLiteral("its pictures are too many for their size"));
+        // The size is read from the picture's header before anything is decoded.
+        QByteArray png = data.mid(at, size);
+        QBuffer pngBuffer(&png);
+        QImageReader reader(&pngBuffer, "PNG");
+        const QSize pictureSize = reader.size();
+        if (!pictureSize.isValid())
+            damaged(path, QStringLiteral("picture %1 cannot be read").arg(i));
+        if (pictureSize != c.size)
+            damaged(path, QStringLiteral("picture %1 is %2×%3, not the character's %4×%5")
+                              .arg(i)
+                              .arg(pictureSize.width())
+                              .arg(pictureSize.height())
+                              .arg(c.size.width())
+                              .arg(c.size.height()));
+        pngs.append(png);
         at += size;
     }
     c.images.resize(pngs.size());
@@ -186,7 +242,7 @@ CharacterData readCharacterFile(const QString &path)
     auto decode = [&](int first) {
         for (qsizetype k = first; k < pngs.size(); k += workers) {
             const QImage image = QImage::fromData(pngs.at(k), "PNG");
-            if (!image.isNull())
+            if (!image.isNull() && image.size() == c.size)
                 c.images[k] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
     };
@@ -215,8 +271,15 @@ CharacterData readCharacterFile(const QString &path)
         for (const QJsonValue &f : value.toObject().value(QStringLiteral("frames")).toArray()) {
             const QJsonArray pair = f.toArray();
             Frame frame{pair.at(0).toInt(-1), pair.at(1).toInt(-1)};
-            if (!validImage(frame.image) || frame.duration < 0)
+            if (!validImage(frame.image))
                 damaged(path, QStringLiteral("animation \"%1\" names a missing picture").arg(a.name));
+            // A frame of no time would keep the window busy; a very long one would hold every request.
+            if (frame.duration < kMinFrameMs || frame.duration > kMaxFrameMs)
+                damaged(path, QStringLiteral("animation \"%1\" has a frame of %2 ms (%3 to %4 ms are allowed)")
+                                  .arg(a.name)
+                                  .arg(pair.at(1).toDouble(-1), 0, 'f', 0)
+                                  .arg(kMinFrameMs)
+                                  .arg(kMaxFrameMs));
             a.frames.append(frame);
         }
         if (a.name.isEmpty() || a.frames.isEmpty())

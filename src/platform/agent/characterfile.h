@@ -41,7 +41,10 @@ struct CharacterData
     const Animation *animation(const QString &name) const; // case-insensitive; null when missing
 };
 
-// Reads and checks a character file; a missing, damaged or foreign file throws platform::Error.
+// The file a path names, its extension matched without regard to case when the path itself does
+// not exist (the path unchanged when nothing matches).
+QString characterFilePath(const QString &path);
+// Reads and checks a character file (only a regular file, of a bounded size); a missing, damaged or foreign file throws platform::Error.
 CharacterData readCharacterFile(const QString &path);
 QByteArray encodeCharacter(const CharacterData &character);
 // Written atomically: a failed write leaves the old file as it was.

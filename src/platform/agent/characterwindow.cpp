@@ -15,6 +15,10 @@ constexpr Qt::WindowFlags kFloatingFlags =
 constexpr int kBalloonWidth = 220;
 constexpr int kBalloonPadding = 10;
 constexpr int kTail = 14;
+// The balloon never takes more than this part of the screen's height; a text taller than that
+// shows its last lines, the ones being said.
+constexpr int kMaxScreenShare = 3;
+constexpr int kMaxTextHeight = 400;
 
 int buttonNumber(Qt::MouseButton b)
 {
@@ -148,23 +152,29 @@ void BalloonWindow::setText(const QString &text, bool thought, int shown)
     update();
 }
 
+int BalloonWindow::textHeight() const
+{
+    const QRect box = fontMetrics().boundingRect(QRect(0, 0, kBalloonWidth - 2 * kBalloonPadding, 1 << 20),
+                                                 Qt::TextWordWrap, m_text.isEmpty() ? QStringLiteral(" ") : m_text);
+    return box.height();
+}
+
 QRect BalloonWindow::textRect() const
 {
-    const QRect box = fontMetrics().boundingRect(QRect(0, 0, kBalloonWidth - 2 * kBalloonPadding, 2000),
-                                                 Qt::TextWordWrap, m_text.isEmpty() ? QStringLiteral(" ") : m_text);
     return QRect(kBalloonPadding, kBalloonPadding + (m_below ? kTail : 0), kBalloonWidth - 2 * kBalloonPadding,
-                 box.height());
+                 std::min(m_textHeight, m_maxTextHeight));
 }
 
 void BalloonWindow::relayout()
 {
-    const QRect t = textRect();
-    setFixedSize(kBalloonWidth, t.height() + 2 * kBalloonPadding + kTail);
-    // Shape the window like the balloon so it needs no compositor.
+    m_textHeight = textHeight();
+    setFixedSize(kBalloonWidth, textRect().height() + 2 * kBalloonPadding + kTail);
+    // Shape the window like the balloon so it needs no compositor. The render must not be
+    // clipped by the old shape, or a balloon could never grow.
     QImage shape(size(), QImage::Format_ARGB32_Premultiplied);
     shape.fill(Qt::transparent);
     QPainter p(&shape);
-    render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    render(&p, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
     p.end();
     setMask(QBitmap::fromImage(shape.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
@@ -175,14 +185,18 @@ void BalloonWindow::placeFor(const QRect &figure)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    const int maxText = std::clamp(area.height() / kMaxScreenShare - 2 * kBalloonPadding - kTail, fontMetrics().height(),
+                                   kMaxTextHeight);
     const bool below = figure.top() - height() < area.top();
-    if (below != m_below) {
+    if (below != m_below || maxText != m_maxTextHeight) {
         m_below = below;
+        m_maxTextHeight = maxText;
         relayout();
     }
     int x = figure.center().x() - width() / 2;
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - width()));
-    const int y = m_below ? figure.bottom() : figure.top() - height();
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width()));
+    int y = m_below ? figure.bottom() : figure.top() - height();
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - height()));
     move(x, y);
 }
 
@@ -220,7 +234,15 @@ void BalloonWindow::paintEvent(QPaintEvent *)
         p.drawPath(path.united(tail));
     }
     p.setPen(Qt::black);
-    p.drawText(textRect(), Qt::TextWordWrap, shownText());
+    const QRect t = textRect();
+    const QString shown = shownText();
+    const int shownHeight = t.height() < m_textHeight
+                                ? fontMetrics().boundingRect(QRect(0, 0, t.width(), 1 << 20), Qt::TextWordWrap, shown).height()
+                                : 0;
+    p.setClipRect(t);
+    // When the text is taller than the balloon, the lines being said are the ones shown.
+    const int scroll = std::max(0, shownHeight - t.height());
+    p.drawText(t.translated(0, -scroll).adjusted(0, 0, 0, scroll), Qt::TextWordWrap, shown);
 }
 
 } // namespace platform::agent

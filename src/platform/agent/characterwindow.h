@@ -52,7 +52,8 @@ public:
     QString text() const { return m_text; }
     QString shownText() const;
     bool isThought() const { return m_thought; }
-    // Places the balloon over (or under, near the top of the screen) a figure at this rectangle.
+    // Places the balloon over (or under, near the top of the screen) a figure at this rectangle,
+    // inside the screen's work area.
     void placeFor(const QRect &figure);
 
 protected:
@@ -60,12 +61,15 @@ protected:
 
 private:
     void relayout();
+    int textHeight() const;
     QRect textRect() const;
 
     QString m_text;
     bool m_thought = false;
     int m_shown = -1;
     bool m_below = false;
+    int m_textHeight = 0;
+    int m_maxTextHeight = 400;
 };
 
 } // namespace platform::agent

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace platform::agent {
 namespace {
 // Tag names of the speech output tag syntax; the ones the voice does not use are dropped.
@@ -23,23 +25,45 @@ bool plainNumber(const QString &value, int &out)
 }
 } // namespace
 
-SpeechScript parseSpeech(const QString &text)
+namespace {
+// The longest tag looked at: tags are short, and a match must not scan a long text.
+constexpr qsizetype kMaxTagChars = 256;
+
+QRegularExpressionMatch tagAt(const QString &text, qsizetype i)
+{
+    return tagPattern().match(QStringView(text).mid(i, std::min(kMaxTagChars, text.size() - i)));
+}
+
+// Marks of a text said as it stands: a backslash before a backslash or a "|" makes it plain.
+bool escapedAt(const QString &text, qsizetype i)
+{
+    return text[i] == QLatin1Char('\\') && i + 1 < text.size() &&
+           (text[i + 1] == QLatin1Char('\\') || text[i + 1] == QLatin1Char('|'));
+}
+
+bool sentenceEnd(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?') || c == QLatin1Char(';') ||
+           c == QLatin1Char(':') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+SpeechScript parseRange(const QString &text, qsizetype from, qsizetype to, VoiceSettings &voice)
 {
     SpeechScript script;
-    VoiceSettings voice;
     SpeechSegment current;
+    current.voice = voice;
     const auto flush = [&] {
         if (!current.text.isEmpty() || current.pauseMs > 0)
             script.segments.append(current);
         current = SpeechSegment{};
         current.voice = voice;
-        current.displayOffset = script.displayText.size();
+        current.displayOffset = int(script.displayText.size());
     };
 
-    qsizetype i = 0;
-    while (i < text.size()) {
+    qsizetype i = from;
+    while (i < to) {
         if (text[i] == QLatin1Char('\\')) {
-            const QRegularExpressionMatch m = tagPattern().match(text, i);
+            const QRegularExpressionMatch m = tagAt(text, i);
             if (m.hasMatch()) {
                 const QString name = m.captured(1).toLower();
                 const QString value = m.captured(2).startsWith(QLatin1Char('=')) ? m.captured(2).mid(1) : QString();
@@ -68,9 +92,11 @@ SpeechScript parseSpeech(const QString &text)
                     voice = next;
                     flush();
                 }
-                i = m.capturedEnd();
+                i += m.capturedLength();
                 continue;
             }
+            if (escapedAt(text, i))
+                ++i;
         }
         current.text += text[i];
         script.displayText += text[i];
@@ -79,21 +105,108 @@ SpeechScript parseSpeech(const QString &text)
     flush();
     return script;
 }
+} // namespace
+
+SpeechScript parseSpeech(const QString &text)
+{
+    VoiceSettings voice;
+    return parseRange(text, 0, text.size(), voice);
+}
+
+SpeechScript parseSpeechPage(const QString &text, qsizetype &at, VoiceSettings &voice, int maxChars)
+{
+    // Find where the page ends first, so the words are parsed only once.
+    const qsizetype from = at;
+    qsizetype i = from;
+    int chars = 0;
+    qsizetype afterSentence = -1, afterWord = -1;
+    while (i < text.size() && chars < maxChars) {
+        if (text[i] == QLatin1Char('\\')) {
+            const QRegularExpressionMatch m = tagAt(text, i);
+            if (m.hasMatch()) {
+                i += m.capturedLength();
+                continue;
+            }
+            if (escapedAt(text, i))
+                ++i;
+        }
+        const QChar c = text[i];
+        ++i;
+        ++chars;
+        if (c.isSpace()) {
+            afterWord = i;
+            if (i - 1 > from && sentenceEnd(text[i - 2]))
+                afterSentence = i;
+        }
+        if (c == QLatin1Char('\n'))
+            afterSentence = i;
+    }
+    qsizetype end = i;
+    if (i < text.size()) {
+        if (afterSentence > from && afterSentence - from >= (i - from) / 3)
+            end = afterSentence;
+        else if (afterWord > from)
+            end = afterWord;
+    }
+    at = end;
+    return parseRange(text, from, end, voice);
+}
+
+QString plainSpeech(const QString &text)
+{
+    // Most texts have neither mark: they are not copied. The others are copied a run at a time.
+    const QStringView view(text);
+    qsizetype slash = view.indexOf(QLatin1Char('\\'));
+    qsizetype bar = view.indexOf(QLatin1Char('|'));
+    if (slash < 0 && bar < 0)
+        return text;
+    QString out;
+    out.reserve(text.size() + 64);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype next = slash < 0 ? bar : bar < 0 ? slash : std::min(slash, bar);
+        if (next < 0)
+            break;
+        out += view.mid(from, next - from);
+        out += QLatin1Char('\\');
+        out += text[next];
+        from = next + 1;
+        if (next == slash)
+            slash = view.indexOf(QLatin1Char('\\'), from);
+        else
+            bar = view.indexOf(QLatin1Char('|'), from);
+    }
+    out += view.mid(from);
+    return out;
+}
 
 QStringList speechAlternatives(const QString &text)
 {
+    // A long text without alternatives is not copied.
+    if (!text.contains(QLatin1Char('|')))
+        return {text};
     // The tags in front of the first alternative set the voice for whichever one is said.
     qsizetype prefixEnd = 0;
     for (;;) {
-        const QRegularExpressionMatch m = tagPattern().match(text, prefixEnd);
+        if (prefixEnd >= text.size())
+            break;
+        const QRegularExpressionMatch m = tagAt(text, prefixEnd);
         if (!m.hasMatch())
             break;
-        prefixEnd = m.capturedEnd();
+        prefixEnd += m.capturedLength();
     }
     const QString prefix = text.left(prefixEnd);
-    QStringList alternatives = text.mid(prefixEnd).split(QLatin1Char('|'));
-    for (QString &a : alternatives)
-        a.prepend(prefix);
+    QStringList alternatives;
+    qsizetype begin = prefixEnd;
+    for (qsizetype i = prefixEnd; i < text.size(); ++i) {
+        if (escapedAt(text, i))
+            ++i;
+        else if (text[i] == QLatin1Char('|')) {
+            alternatives << prefix + text.mid(begin, i - begin);
+            begin = i + 1;
+        }
+    }
+    alternatives << prefix + text.mid(begin);
     return alternatives;
 }
 

@@ -45,6 +45,15 @@ struct SpeechScript
 // backslash that does not open a known tag is an ordinary character.
 SpeechScript parseSpeech(const QString &text);
 
+// The next page of a long text, from `at` on: words up to about `maxChars` characters, cut after
+// a sentence or else after a word, never inside a tag. `at` moves past the page and `voice` carries
+// what the tags asked for into the next page.
+SpeechScript parseSpeechPage(const QString &text, qsizetype &at, VoiceSettings &voice, int maxChars);
+
+// A text from outside the assistant (a file, the clipboard, a page, a mail) marked so that it is
+// said as it stands: its backslashes open no tag and its "|" chooses no alternative.
+QString plainSpeech(const QString &text);
+
 // The alternatives of a text split by "|", each with the tags that stand in front of the first
 // one; a text without "|" is its only alternative.
 QStringList speechAlternatives(const QString &text);

@@ -1,12 +1,15 @@
 #include "platform/agent/agent.h"
 #include "platform/agent/character.h"
 #include "platform/agent/characterwindow.h"
+#include "platform/agent/speechengine.h"
 #include "platform/errors.h"
 
 #include "testapp.h"
 
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +182,59 @@ TEST(CharacterQueue, RealDurationsEndWithoutASoundServer)
     EXPECT_FALSE(c.merlin->Visible());
     EXPECT_EQ(c.merlin->Left(), 150);
     EXPECT_EQ(c.merlin->Top(), 160);
+}
+
+TEST(CharacterSpeech, ALongTextIsMadeOnlyAFewSecondsAheadAndShownPageByPage)
+{
+    Loaded c(false);
+    c.merlin->Show(true);
+    QString text = "\\Spd=400\\";
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("Esta es la frase %1 de un texto muy largo. ").arg(i);
+    c.merlin->Speak(text);
+    const auto sound = c.merlin->currentSound();
+    ASSERT_TRUE(sound);
+    const auto held = [&] {
+        std::lock_guard lock(sound->mutex);
+        return std::pair<qint64, qint64>(qint64(sound->pcm.samples.size()), sound->made() - sound->played);
+    };
+    // The engine runs ahead until it is a few seconds ahead of what is played, then waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held().second >= 2 * 22050; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.merlin->balloon()->isVisible(); }, 5000));
+    const QString firstPage = c.merlin->balloon()->text();
+    EXPECT_TRUE(firstPage.startsWith(QLatin1String("Esta es la frase 0 ")));
+    EXPECT_LE(firstPage.size(), 220);
+    // The balloon turns to the next page when its words are said (at 400 words a minute).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.merlin->balloon()->text() != firstPage; }, 20000));
+    EXPECT_TRUE(text.contains(c.merlin->balloon()->text()));
+    EXPECT_TRUE(c.merlin->balloon()->isVisible());
+    // All along, at most the look-ahead and a second already played are held, not the whole sound.
+    const auto [samples, ahead] = held();
+    EXPECT_LE(ahead, 4 * 22050);
+    EXPECT_LE(samples, 6 * 22050);
+    EXPECT_FALSE(sound->finished);
+    QSignalSpy idle(&c.agent, &Agent::idle);
+    c.merlin->StopAll();
+    EXPECT_EQ(idle.count(), 1);
+    EXPECT_FALSE(c.merlin->balloon()->isVisible());
+    // The engine lets the text go and speaks the next one.
+    c.merlin->Speak("Hola.");
+    c.waitIdle();
+}
+
+TEST(CharacterSpeech, ASoundWithoutTextShowsNoBalloon)
+{
+    Loaded c(false);
+    c.merlin->Show(true);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("inicio.wav");
+    renderSpeechToWav("Hola", wav);
+    c.merlin->Speak("Hola Oskel");
+    c.waitIdle();
+    // The balloon of the sentence lingers a moment; the sound that follows takes it away.
+    ASSERT_TRUE(c.merlin->balloon()->isVisible());
+    c.merlin->Speak("", wav);
+    EXPECT_FALSE(c.merlin->balloon()->isVisible());
+    c.waitIdle();
+    EXPECT_FALSE(c.merlin->balloon()->isVisible());
 }

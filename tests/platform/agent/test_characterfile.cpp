@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace platform::agent;
@@ -117,4 +119,95 @@ TEST(CharacterFile, LoadRefusesMissingDamagedAndForeignFiles)
     EXPECT_THROW(agent.Characters().Load("Merlin", charFile("Merlin")), platform::Error);
     agent.Characters().Unload("Merlin");
     EXPECT_THROW(agent.Characters().Unload("Merlin"), platform::Error);
+}
+
+namespace {
+// A small character whose pictures, frame lengths and size can be made hostile.
+CharacterData smallCharacter(QSize pictureSize, int frameMs)
+{
+    CharacterData c;
+    c.name = "Hostil";
+    c.size = QSize(128, 128);
+    QImage picture(pictureSize, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    c.images = {picture};
+    for (const char *name : {"Show", "Hide", "RestPose"})
+        c.animations.append(Animation{QLatin1String(name), {Frame{0, frameMs}}});
+    return c;
+}
+} // namespace
+
+TEST(CharacterFile, HostileFilesAreRefusedQuicklyNamingTheFile)
+{
+    testApp();
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *file;
+        QByteArray bytes;
+        const char *messagePart;
+    };
+    const Case cases[] = {
+        // Pictures far larger than the manifest says: refused before any is decoded.
+        {"Enorme.acs", encodeCharacter(smallCharacter({3000, 3000}, 100)), "picture 0 is 3000×3000, not the character's 128×128"},
+        {"Menor.acs", encodeCharacter(smallCharacter({64, 64}, 100)), "picture 0 is 64×64"},
+        {"Eterno.acs", encodeCharacter(smallCharacter({128, 128}, 2147483647)), "a frame of 2147483647 ms (1 to 10000 ms"},
+        {"Largo.acs", encodeCharacter(smallCharacter({128, 128}, 10001)), "a frame of 10001 ms"},
+        {"Cero.acs", encodeCharacter(smallCharacter({128, 128}, 0)), "a frame of 0 ms"},
+        {"Grueso.acs", QByteArray(16 * 1024 * 1024 + 1, 'x'), "is too large"},
+    };
+    Agent agent;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.file));
+        writeBytes(path, c.bytes);
+        try {
+            agent.Characters().Load("Hostil", path);
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const platform::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+        EXPECT_TRUE(agent.Characters().ids().isEmpty());
+    }
+    // The limits themselves are allowed.
+    for (const int ms : {1, 10000}) {
+        const QString path = dir.filePath(QStringLiteral("Justo%1.acs").arg(ms));
+        writeCharacterFile(path, smallCharacter({128, 128}, ms));
+        agent.Characters().Load("Hostil", path);
+        agent.Characters().Unload("Hostil");
+    }
+}
+
+TEST(CharacterFile, OnlyRegularFilesAreRead)
+{
+    testApp();
+    QTemporaryDir dir;
+    // A named pipe with no writer would block the opening for ever.
+    const QString pipe = dir.filePath("Merlin.acs");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Agent agent;
+    for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+        try {
+            agent.Characters().Load("Merlin", path);
+            ADD_FAILURE() << path.toStdString() << " loaded";
+        } catch (const platform::Error &e) {
+            EXPECT_TRUE(e.message().contains("is not a regular file")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(CharacterFile, ExtensionInCapitalsLoadsByTheNameListed)
+{
+    testApp();
+    QTemporaryDir dir;
+    QFile::copy(charFile("Robby"), dir.filePath("GRANDE.ACS"));
+    QFile::copy(charFile("Merlin"), dir.filePath("Mago.Acs"));
+    Agent agent;
+    agent.Characters().Load("GRANDE", dir.filePath("GRANDE.acs"));
+    EXPECT_EQ(readCharacterFile(characterFilePath(dir.filePath("GRANDE.acs"))).name, "Robby");
+    agent.Characters().Load("Mago", dir.filePath("Mago.acs"));
+    EXPECT_EQ(characterFilePath(dir.filePath("Mago.acs")), dir.filePath("Mago.Acs"));
+    // The name itself is matched as it is written.
+    EXPECT_THROW(agent.Characters().Load("grande", dir.filePath("grande.acs")), platform::Error);
 }

@@ -162,3 +162,39 @@ TEST(AgentWindows, GalleryListsTheInstalledCharacters)
     EXPECT_FALSE(agent.propertySheetVisible());
     agent.setVolume(100);
 }
+
+TEST(CharacterWindow, BalloonGrowsForALongerSentenceAndKeepsInsideTheWorkArea)
+{
+    Shown s;
+    BalloonWindow *balloon = s.merlin->balloon();
+    QSignalSpy idle(&s.agent, &Agent::idle);
+    s.merlin->Speak("Hola Oskel");
+    ASSERT_TRUE(idle.wait(5000));
+    const int oneLine = balloon->height();
+    s.merlin->Speak("Tienes tres tareas para hoy: llamar al médico, comprar pan y revisar el correo antes de las diez.");
+    ASSERT_TRUE(idle.wait(5000));
+    EXPECT_GT(balloon->height(), oneLine + balloon->fontMetrics().height());
+    // The shape follows the new size: the whole balloon shows, not the old one-line shape.
+    EXPECT_GE(balloon->mask().boundingRect().height(), balloon->height() - 2);
+    s.merlin->Think("uuhhmm... " + QString("pensando ").repeated(20));
+    ASSERT_TRUE(idle.wait(10000));
+    EXPECT_GE(balloon->mask().boundingRect().height(), balloon->height() - 2);
+
+    // A long text shows a page at a time, and the balloon never leaves the work area, wherever
+    // the figure stands.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QString longText;
+    for (int i = 0; i < 200; ++i)
+        longText += QStringLiteral("Línea %1 del fichero\r\n").arg(i);
+    for (const QPoint at : {QPoint(200, 150), QPoint(area.right() - 20, area.top()), QPoint(0, area.bottom() - 30)}) {
+        s.merlin->setLeft(qint16(at.x()));
+        s.merlin->setTop(qint16(at.y()));
+        s.merlin->Speak(longText);
+        ASSERT_TRUE(balloon->isVisible());
+        EXPECT_TRUE(longText.startsWith(balloon->text()));
+        EXPECT_LE(balloon->text().size(), 220);
+        EXPECT_LE(balloon->height(), area.height() / 3);
+        EXPECT_TRUE(area.contains(balloon->geometry())) << at.x() << "," << at.y();
+        ASSERT_TRUE(idle.wait(5000));
+    }
+}

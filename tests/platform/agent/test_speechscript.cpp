@@ -74,3 +74,60 @@ TEST(SpeechScript, AlternativesKeepTheLeadingTags)
     EXPECT_EQ(speechAlternatives("\\Spd=163\\\\Pit=90\\uno|dos"),
               (QStringList{"\\Spd=163\\\\Pit=90\\uno", "\\Spd=163\\\\Pit=90\\dos"}));
 }
+
+TEST(SpeechScript, LongTextsAreReadInPagesCutAfterSentences)
+{
+    QString text = "\\Spd=200\\";
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("Frase número %1 de la prueba, \\Pit=120\\con algo más. ").arg(i);
+    text += QString(700, QLatin1Char('a')); // a word longer than a page is cut where it must be
+    const QString whole = parseSpeech(text).displayText;
+    QString joined;
+    qsizetype at = 0;
+    VoiceSettings voice;
+    int pages = 0;
+    while (at < text.size()) {
+        const SpeechScript page = parseSpeechPage(text, at, voice, 220);
+        ASSERT_LE(page.displayText.size(), 220);
+        ASSERT_FALSE(page.segments.isEmpty());
+        // Every page keeps the voice the tags before it chose.
+        EXPECT_EQ(page.segments.first().voice.wordsPerMinute, 200);
+        if (pages > 0 && !page.displayText.startsWith('a'))
+            EXPECT_EQ(page.segments.first().voice.pitchHz, 120);
+        if (page.displayText.contains(QLatin1String("Frase")))
+            EXPECT_TRUE(page.displayText.endsWith(QLatin1String(". "))) << page.displayText.toStdString();
+        joined += page.displayText;
+        ++pages;
+    }
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(pages, 12);
+}
+
+TEST(SpeechScript, PlainTextIsSaidAsItStands)
+{
+    const QString outside[] = {
+        "uno|dos|tres",
+        "\\Pit=400\\Hola\\Chr=\"Whisper\"\\",
+        "C:\\Datos\\|x\\\\y",
+        "\\",
+        "|",
+        "",
+    };
+    for (const QString &text : outside) {
+        const QString sent = "\\Spd=150\\" + plainSpeech(text);
+        const QStringList alternatives = speechAlternatives(sent);
+        ASSERT_EQ(alternatives.size(), 1) << text.toStdString();
+        const SpeechScript script = parseSpeech(alternatives.first());
+        EXPECT_EQ(script.displayText, text);
+        for (const SpeechSegment &s : script.segments) {
+            EXPECT_EQ(s.voice.wordsPerMinute, 150);
+            EXPECT_EQ(s.voice.pitchHz, 0);
+            EXPECT_EQ(s.voice.character, VoiceCharacter::Normal);
+        }
+    }
+    // The assistant's own alternatives still split, around a plain part.
+    const QStringList mixed = speechAlternatives("\\Spd=90\\uno|" + plainSpeech("a|b") + "|tres");
+    ASSERT_EQ(mixed.size(), 3);
+    EXPECT_EQ(parseSpeech(mixed[1]).displayText, "a|b");
+    EXPECT_EQ(parseSpeech(mixed[1]).segments.first().voice.wordsPerMinute, 90);
+}
