@@ -155,6 +155,10 @@ installed)
   command -v xdotool >/dev/null || skip "xdotool is not installed"
   prefix=$work/prefix
   cmake --install "$build" --prefix "$prefix" >/dev/null
+  # The web engine comes in a module loaded when a page is first shown: the program links none
+  # of it, and the module is installed where the program looks for it.
+  ldd "$prefix/bin/velastrin" | grep -qi webengine && fail "the program links the web engine"
+  [ -n "$(find "$prefix" -path "*/velastrin/libvelastrin_webengine.so")" ] || fail "the browser module is not installed"
   home=$work/home
   mkdir -m 700 "$home"
   run=()

@@ -1,42 +1,71 @@
 #include "platform/browser/embeddedwb.h"
 
+#include "platform/browser/backend.h"
 #include "platform/browser/engine.h"
 #include "platform/errors.h"
 
-#include <QClipboard>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QPointer>
+#include <QLibrary>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTimer>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace platform::browser {
 
 namespace {
 
-int g_pending = 0;
-int g_asked = 0;
+// The web engine and everything it brings (some 20 MB mapped at start, and its set-up) come in
+// with the engine module, loaded by the first browser asked to show something.
+struct Module
+{
+    VelastrinBrowserCreate create = nullptr;
+    VelastrinBrowserCount pending = nullptr;
+    VelastrinBrowserCount asked = nullptr;
+};
 
-// How long the browser itself waits for the engine (a blank page, a body text) before it goes on.
-constexpr int kEngineWaitMs = 30000;
+Module &module()
+{
+    static Module m;
+    return m;
+}
 
-// The engine ignores an address longer than this without a word: nothing loads, no event comes.
-constexpr qsizetype kMaxAddress = 2 * 1024 * 1024;
+// Beside the program in the build folder; installed, in the program's library folder.
+QStringList moduleCandidates()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString name = QStringLiteral(VELASTRIN_BROWSER_MODULE);
+    return {dir + QLatin1Char('/') + name,
+            dir + QStringLiteral("/" VELASTRIN_BROWSER_MODULE_DIR "/") + name,
+            QStringLiteral(VELASTRIN_BROWSER_MODULE_INSTALLED "/") + name};
+}
 
-// The engine's own pages (no network, a page not found) are read aloud by a Spanish voice.
-const QByteArray kEngineLanguage = "es";
-
-const QString kScriptBody = QStringLiteral("(document.body ? document.body.innerText : '')");
+const Module &loadModule()
+{
+    Module &m = module();
+    if (m.create)
+        return m;
+    startEngine();
+    // Never unloaded: the engine tears itself down when the application ends.
+    static QLibrary library;
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    QStringList errors;
+    for (const QString &path : moduleCandidates()) {
+        library.setFileName(path);
+        if (library.load())
+            break;
+        errors << library.errorString();
+    }
+    if (!library.isLoaded())
+        throw platform::Error(QStringLiteral("No se puede cargar el navegador: %1").arg(errors.join(QStringLiteral("; "))));
+    const auto create = reinterpret_cast<VelastrinBrowserCreate>(library.resolve(VELASTRIN_BROWSER_CREATE));
+    m.pending = reinterpret_cast<VelastrinBrowserCount>(library.resolve(VELASTRIN_BROWSER_PENDING));
+    m.asked = reinterpret_cast<VelastrinBrowserCount>(library.resolve(VELASTRIN_BROWSER_ASKED));
+    if (!create || !m.pending || !m.asked)
+        throw platform::Error(QStringLiteral("No se puede cargar el navegador: %1 no es el módulo del navegador").arg(library.fileName()));
+    m.create = create;
+    return m;
+}
 
 EmbeddedWB::PreviewShower &previewShower()
 {
@@ -44,31 +73,7 @@ EmbeddedWB::PreviewShower &previewShower()
     return shower;
 }
 
-// What the engine is told once, before it starts: the language of its own pages and of the
-// pages it asks for.
-void setUpEngine()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--lang="))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --lang=" + kEngineLanguage).trimmed());
-}
-
 } // namespace
-
-// The engine's view. A page's request for a new window reaches the owner's event instead of
-// opening a window of the engine's own.
-class EmbeddedWB::View : public QWebEngineView
-{
-public:
-    using QWebEngineView::QWebEngineView;
-
-protected:
-    QWebEngineView *createWindow(QWebEnginePage::WebWindowType) override { return nullptr; }
-};
 
 EmbeddedWB::EmbeddedWB(QWidget *parent)
     : QWidget(parent)
@@ -77,125 +82,71 @@ EmbeddedWB::EmbeddedWB(QWidget *parent)
 
 EmbeddedWB::~EmbeddedWB()
 {
-    g_pending -= m_pendingScripts + (m_loading ? 1 : 0);
+    // Gone before this object stops being a browser: nothing it says reaches a half-destroyed one.
+    if (m_engine) {
+        m_engine->widget()->disconnect(this);
+        delete m_engine;
+    }
+}
+
+BrowserBackend *EmbeddedWB::engine()
+{
+    if (m_engine)
+        return m_engine;
+    m_engine = loadModule().create(this);
+    m_engine->setDownloadImages(m_images);
+    m_engine->setRunScripts(m_scripts);
+    m_engine->setContextMenuEnabled(m_contextMenu);
+    QWidget *w = m_engine->widget();
+    w->setObjectName(objectName() + QStringLiteral("Engine"));
+    w->setGeometry(rect());
+    // Looked up by name: this side knows the engine's side only through the module.
+    connect(w, SIGNAL(DownloadBegin()), this, SIGNAL(DownloadBegin()));
+    connect(w, SIGNAL(ProgressChange(int,int)), this, SIGNAL(ProgressChange(int,int)));
+    connect(w, SIGNAL(DownloadComplete()), this, SIGNAL(DownloadComplete()));
+    connect(w, SIGNAL(DocumentComplete(QUrl)), this, SIGNAL(DocumentComplete(QUrl)));
+    connect(w, SIGNAL(NewWindow2(bool&)), this, SIGNAL(NewWindow2(bool&)));
+    if (isVisible())
+        w->show();
+    return m_engine;
 }
 
 void EmbeddedWB::setDownloadImages(bool on)
 {
     m_images = on;
-    if (m_view)
-        m_view->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, on);
+    if (m_engine)
+        m_engine->setDownloadImages(on);
 }
 
 void EmbeddedWB::setRunScripts(bool on)
 {
     m_scripts = on;
-    if (m_view)
-        m_view->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on);
+    if (m_engine)
+        m_engine->setRunScripts(on);
 }
 
 void EmbeddedWB::setContextMenuEnabled(bool on)
 {
     m_contextMenu = on;
-    if (m_view)
-        m_view->setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    if (m_engine)
+        m_engine->setContextMenuEnabled(on);
 }
 
-QWebEngineView *EmbeddedWB::view()
+QWidget *EmbeddedWB::view()
 {
-    if (m_view)
-        return m_view;
-    setUpEngine();
-    startEngine();
-    m_view = new View(this);
-    m_view->page()->profile()->setHttpAcceptLanguage(QString::fromLatin1(kEngineLanguage));
-    connect(m_view->page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
-        bool cancel = false;
-        Q_EMIT NewWindow2(cancel);
-        if (cancel)
-            return;
-        // The engine ignores a new address while the page that asks is loading: the new page
-        // goes once that one has finished, and the browser stays loading until then.
-        started();
-        m_nuevaVentana = request.requestedUrl();
-    });
-    m_view->setObjectName(objectName() + QStringLiteral("View"));
-    m_view->setGeometry(rect());
-    QWebEngineSettings *s = m_view->settings();
-    s->setAttribute(QWebEngineSettings::AutoLoadImages, m_images);
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, m_scripts);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !m_images);
-    m_view->setContextMenuPolicy(m_contextMenu ? Qt::DefaultContextMenu : Qt::NoContextMenu);
-    // A load that is stopped (by Stop, or by a new address while it ran) completes nothing.
-    connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            ++m_started;
-            started();
-            Q_EMIT DownloadBegin();
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
-            if (!m_nuevaVentana.isEmpty())
-                QTimer::singleShot(0, this, [this] {
-                    if (m_nuevaVentana.isEmpty())
-                        return; // stopped meanwhile
-                    asked();
-                    m_view->setUrl(std::exchange(m_nuevaVentana, QUrl()));
-                });
-            break;
-        }
-    });
-    connect(m_view, &QWebEngineView::loadProgress, this, [this](int progress) { Q_EMIT ProgressChange(progress, 100); });
-    if (isVisible())
-        m_view->show();
-    return m_view;
+    return engine()->engineView();
+}
+
+void EmbeddedWB::runScript(const QString &script, std::function<void(const QVariant &)> done)
+{
+    engine()->runScript(script, std::move(done));
 }
 
 void EmbeddedWB::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_view)
-        m_view->setGeometry(rect());
-}
-
-// A load counts as pending from the call that starts it, before the engine says so; the
-// browser is complete again once the engine has started the last load asked for and finished
-// it. A page that finishes after a newer address was asked for leaves the browser loading.
-// A load asked for while another still runs replaces it without a start of its own: the next
-// finish is then its own.
-void EmbeddedWB::asked()
-{
-    ++g_asked;
-    const bool replaces = m_view && m_view->page()->isLoading();
-    m_asked = replaces ? m_started : m_started + 1;
-    started();
-}
-
-void EmbeddedWB::started()
-{
-    if (!m_loading) {
-        m_loading = true;
-        ++g_pending;
-    }
-    m_readyState = READYSTATE_LOADING;
-}
-
-void EmbeddedWB::finished(bool)
-{
-    if (m_started >= m_asked && m_nuevaVentana.isEmpty()) {
-        if (m_loading) {
-            m_loading = false;
-            --g_pending;
-        }
-        m_readyState = READYSTATE_COMPLETE;
-    }
-    Q_EMIT DownloadComplete();
-    Q_EMIT DocumentComplete(m_view->url());
+    if (m_engine)
+        m_engine->widget()->setGeometry(rect());
 }
 
 void EmbeddedWB::Navigate(const QString &address)
@@ -208,190 +159,91 @@ void EmbeddedWB::Navigate(const QString &address)
 
 void EmbeddedWB::Navigate(const QUrl &url)
 {
-    if (!url.isValid())
-        throw platform::Error(QStringLiteral("Dirección no válida: %1").arg(url.toString()));
-    const qsizetype length = url.toEncoded().size();
-    if (length > kMaxAddress)
-        throw platform::Error(QStringLiteral("La dirección es demasiado larga para el navegador: %1 caracteres (el máximo es %2)")
-                                  .arg(length)
-                                  .arg(kMaxAddress));
-    view();
-    asked();
-    m_view->setUrl(url);
+    engine()->Navigate(url);
 }
 
 void EmbeddedWB::Stop()
 {
-    if (!m_view)
-        return;
-    m_view->stop();
-    m_asked = m_started;
-    m_nuevaVentana.clear();
-    if (m_loading) {
-        m_loading = false;
-        --g_pending;
-    }
-    // What has arrived is the page: nothing loads any more.
-    if (hasDocument())
-        m_readyState = READYSTATE_COMPLETE;
+    if (m_engine)
+        m_engine->Stop();
 }
 
 void EmbeddedWB::GoBack()
 {
-    if (!m_view || !m_view->history()->canGoBack())
+    if (!m_engine)
         throw platform::Error(QStringLiteral("Error no especificado"));
-    asked();
-    m_view->back();
+    m_engine->GoBack();
 }
 
 void EmbeddedWB::GoForward()
 {
-    if (!m_view || !m_view->history()->canGoForward())
+    if (!m_engine)
         throw platform::Error(QStringLiteral("Error no especificado"));
-    asked();
-    m_view->forward();
+    m_engine->GoForward();
 }
 
 void EmbeddedWB::Refresh()
 {
-    if (!hasDocument())
-        return;
-    asked();
-    m_view->reload();
+    if (m_engine)
+        m_engine->Refresh();
+}
+
+int EmbeddedWB::ReadyState() const
+{
+    return m_engine ? m_engine->ReadyState() : READYSTATE_UNINITIALIZED;
+}
+
+bool EmbeddedWB::hasDocument() const
+{
+    return ReadyState() != READYSTATE_UNINITIALIZED;
 }
 
 QUrl EmbeddedWB::LocationURL() const
 {
-    return m_view ? m_view->url() : QUrl();
-}
-
-void EmbeddedWB::runWork(const QString &script, std::function<void(const QVariant &)> done)
-{
-    ++m_pendingScripts;
-    ++g_pending;
-    QPointer<EmbeddedWB> self(this);
-    view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, done](const QVariant &v) {
-        if (!self)
-            return;
-        --self->m_pendingScripts;
-        --g_pending;
-        done(v);
-    });
-}
-
-void EmbeddedWB::waitFor(const std::function<void(QObject *wait, const std::function<void()> &finish)> &hook,
-                         std::function<void()> done)
-{
-    ++m_pendingScripts;
-    ++g_pending;
-    auto *wait = new QObject(this);
-    const std::function<void()> finish = [this, wait, done] {
-        if (wait->property("done").toBool())
-            return;
-        wait->setProperty("done", true);
-        wait->deleteLater();
-        --m_pendingScripts;
-        --g_pending;
-        if (done)
-            done();
-    };
-    hook(wait, finish);
-    QTimer::singleShot(kEngineWaitMs, wait, finish);
+    return m_engine ? m_engine->LocationURL() : QUrl();
 }
 
 void EmbeddedWB::bodyText(std::function<void(const QString &)> done)
 {
-    if (!hasDocument()) {
+    if (!m_engine) {
         done(QString());
         return;
     }
-    runWork(kScriptBody, [done](const QVariant &v) { done(v.toString()); });
+    m_engine->bodyText(std::move(done));
 }
 
 QString EmbeddedWB::bodyTextWait()
 {
-    QEventLoop loop;
-    QString text;
-    bool got = false;
-    bodyText([&](const QString &t) {
-        text = t;
-        got = true;
-        loop.quit();
-    });
-    if (!got) {
-        QTimer::singleShot(kEngineWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return text;
-}
-
-void EmbeddedWB::waitForBlank()
-{
-    QEventLoop loop;
-    connect(this, &EmbeddedWB::DocumentComplete, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kEngineWaitMs, &loop, &QEventLoop::quit);
-    Navigate(QUrl(QStringLiteral("about:blank")));
-    loop.exec();
+    return m_engine ? m_engine->bodyTextWait() : QString();
 }
 
 void EmbeddedWB::LoadFromStrings(const QStringList &lines, const QUrl &base)
 {
-    if (!hasDocument())
-        waitForBlank();
-    view();
-    asked();
-    m_view->setHtml(lines.join(QStringLiteral("\r\n")), base);
+    engine()->LoadFromStrings(lines, base);
 }
 
 void EmbeddedWB::CopySelection(std::function<void()> done)
 {
-    // The engine's own copy command copies from whichever frame holds the selection; it tells
-    // nothing when it is done, so the clipboard's change is the sign.
-    if (!hasDocument() || !m_view->page()->hasSelection()) {
+    if (!m_engine) {
         if (done)
             done();
         return;
     }
-    waitFor([](QObject *wait, const std::function<void()> &finish) {
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, wait, finish);
-    }, done);
-    m_view->page()->triggerAction(QWebEnginePage::Copy);
+    m_engine->CopySelection(std::move(done));
 }
 
 void EmbeddedWB::selectAll(std::function<void()> done, int frame)
 {
-    if (!hasDocument()) {
+    if (!m_engine) {
         done();
         return;
     }
-    const QString target = frame < 0 ? QStringLiteral("window") : QStringLiteral("frames[%1]").arg(frame);
-    const QString script = QStringLiteral("(function(w){ if (!w) return 0; w.focus(); w.document.execCommand('selectAll');"
-                                          " return String(w.getSelection()).length; })(%1)")
-                               .arg(target);
-    runWork(script, [this, done](const QVariant &selected) {
-        if (selected.toInt() == 0 || m_view->page()->hasSelection()) {
-            done();
-            return;
-        }
-        // The engine hears of the selection a moment after the page has made it.
-        waitFor([this](QObject *wait, const std::function<void()> &finish) {
-            connect(m_view->page(), &QWebEnginePage::selectionChanged, wait, finish);
-        }, done);
-    });
+    m_engine->selectAll(std::move(done), frame);
 }
 
 bool EmbeddedWB::printTo(QPrinter *printer)
 {
-    QEventLoop loop;
-    bool ok = false;
-    connect(view(), &QWebEngineView::printFinished, &loop, [&](bool success) {
-        ok = success;
-        loop.quit();
-    });
-    QTimer::singleShot(kEngineWaitMs, &loop, &QEventLoop::quit);
-    m_view->print(printer);
-    loop.exec();
-    return ok;
+    return engine()->printTo(printer);
 }
 
 void EmbeddedWB::printPreview()
@@ -409,17 +261,17 @@ void EmbeddedWB::setPreviewShower(PreviewShower shower)
 
 int EmbeddedWB::pendingWork()
 {
-    return g_pending;
+    return module().pending ? module().pending() : 0;
 }
 
 int EmbeddedWB::loadsAsked()
 {
-    return g_asked;
+    return module().asked ? module().asked() : 0;
 }
 
 bool EmbeddedWB::waitIdle(int timeoutMs)
 {
-    if (g_pending == 0)
+    if (pendingWork() == 0)
         return true;
     // A failed page may be followed by the engine's own error page: after the work is done a
     // few more rounds of messages let such a follow-up start before idle is declared.
@@ -429,7 +281,7 @@ bool EmbeddedWB::waitIdle(int timeoutMs)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        quiet = g_pending == 0 ? quiet + 1 : 0;
+        quiet = pendingWork() == 0 ? quiet + 1 : 0;
     }
     return true;
 }
