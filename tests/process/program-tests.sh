@@ -42,7 +42,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME=$work/config
 export XDG_DATA_HOME=$work/data
 
-# A program folder of its own: a copy of the program (its libraries are linked in).
+# A program folder of its own: a copy of the program (its libraries are linked in; the browser
+# module it loads for a page is not needed, as no case here shows one).
 folder=$work/program
 mkdir "$folder"
 cp "$program" "$folder/velastrin"
