@@ -58,9 +58,6 @@
 #include <QTreeWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 #include <QtEndian>
 
 #include <csignal>
@@ -1424,7 +1421,7 @@ private:
         QEventLoop loop;
         QStringList pictures;
         bool got = false;
-        wb->view()->page()->runJavaScript(kScript, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+        wb->runScript(kScript, [&](const QVariant &v) {
             pictures = v.toStringList();
             got = true;
             loop.quit();
