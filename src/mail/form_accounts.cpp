@@ -7,7 +7,6 @@
 #include "mail/pop3client.h"
 #include "mail/protection.h"
 #include "platform/browser/embeddedwb.h"
-#include "platform/browser/messagepage.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/grid.h"
@@ -114,7 +113,7 @@ void TForm1::buildMailControls()
     Button7 = formwidgets::button(pages[4], "Button7", QStringLiteral("Mirar si estoy conectado a internet"), 8, 276, 240);
     // A message being read fetches nothing from the net, so opening it tells no sender so; it
     // runs none of its scripts and stays on the page until the next message.
-    eb1->setPageMaker([](QObject *parent) { return new platform::browser::MessagePage(parent); });
+    eb1->setPageMaker(platform::browser::EmbeddedWB::messagePage());
     eb1->setDownloadImages(false);
     eb1->setRunScripts(false);
     connect(eb1, &platform::browser::EmbeddedWB::DocumentComplete, this,

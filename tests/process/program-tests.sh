@@ -42,7 +42,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME=$work/config
 export XDG_DATA_HOME=$work/data
 
-# A program folder of its own: a copy of the program (its libraries are linked in).
+# A program folder of its own: a copy of the program (its libraries are linked in; the browser
+# module it loads for a page is not needed, as no case here shows one).
 folder=$work/program
 mkdir "$folder"
 cp "$program" "$folder/velastrin"
@@ -155,6 +156,10 @@ installed)
   command -v xdotool >/dev/null || skip "xdotool is not installed"
   prefix=$work/prefix
   cmake --install "$build" --prefix "$prefix" >/dev/null
+  # The web engine comes in a module loaded when a page is first shown: the program links none
+  # of it, and the module is installed where the program looks for it.
+  ldd "$prefix/bin/velastrin" | grep -qi webengine && fail "the program links the web engine"
+  [ -n "$(find "$prefix" -path "*/velastrin/libvelastrin_webengine.so")" ] || fail "the browser module is not installed"
   home=$work/home
   mkdir -m 700 "$home"
   run=()

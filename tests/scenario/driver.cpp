@@ -59,9 +59,6 @@
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -1434,7 +1431,7 @@ private:
         QEventLoop loop;
         QStringList pictures;
         bool got = false;
-        wb->view()->page()->runJavaScript(kScript, QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+        wb->runScript(kScript, [&](const QVariant &v) {
             pictures = v.toStringList();
             got = true;
             loop.quit();

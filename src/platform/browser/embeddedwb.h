@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -9,9 +10,10 @@
 class QPrinter;
 class QPrintPreviewDialog;
 class QWebEnginePage;
-class QWebEngineView;
 
 namespace platform::browser {
+
+class BrowserBackend;
 
 // The ready states a browser reports; 4 once the page and everything in it has loaded, or
 // once its loading was stopped.
@@ -23,7 +25,7 @@ enum ReadyState {
 
 // The browser control: a web view with the operations and events the assistant's pages use.
 // The engine behind it starts only when the browser is first asked to show something, so a
-// browser that never shows a page costs nothing.
+// browser that never shows a page costs nothing: the web engine is not even loaded until then.
 //
 // Events, in order for each page: DownloadBegin, ProgressChange (0 to 100 of 100),
 // DownloadComplete, DocumentComplete. Operations return at once; the page arrives later.
@@ -41,7 +43,9 @@ public:
     // Who makes the engine's page, for a browser whose pages follow rules of their own; set it
     // before the first page. By default the view makes an ordinary one.
     using PageMaker = std::function<QWebEnginePage *(QObject *parent)>;
-    void setPageMaker(PageMaker make) { m_pageMaker = std::move(make); }
+    void setPageMaker(PageMaker make);
+    // The maker of a page for a message (see MessagePage), made inside the engine module.
+    static PageMaker messagePage();
 
     // An address as a user types it ("www.example.org" works); an empty one does nothing.
     void Navigate(const QString &address);
@@ -51,9 +55,9 @@ public:
     void GoBack();
     void GoForward();
     void Refresh();
-    int ReadyState() const { return m_readyState; }
+    int ReadyState() const;
     QUrl LocationURL() const;
-    bool hasDocument() const { return m_readyState != READYSTATE_UNINITIALIZED; }
+    bool hasDocument() const;
 
     // The rendered text of the document's body (its inner text), handed to `done` on the window
     // thread; the empty text when there is no document.
@@ -91,7 +95,11 @@ public:
     // than the timeout.
     static bool waitIdle(int timeoutMs);
 
-    QWebEngineView *view();
+    // The engine's view (a QWebEngineView), the engine started: tests reach the page through it.
+    QWidget *view();
+    // Runs a script in the page, apart from the page's own scripts, and hands its value to `done`
+    // on the window thread; pending work until then.
+    void runScript(const QString &script, std::function<void(const QVariant &)> done);
 
 Q_SIGNALS:
     void DownloadBegin();
@@ -106,26 +114,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    class View;
-    void asked();
-    void started();
-    void finished(bool ok);
-    void waitForBlank();
-    void runWork(const QString &script, std::function<void(const QVariant &)> done);
-    // Pending work until `hook` has the engine call `finish` (or the engine's wait runs out).
-    void waitFor(const std::function<void(QObject *wait, const std::function<void()> &finish)> &hook,
-                 std::function<void()> done);
+    // The engine's side, loaded and made on first use.
+    BrowserBackend *engine();
 
-    View *m_view = nullptr;
-    int m_readyState = READYSTATE_UNINITIALIZED;
-    bool m_loading = false;
+    BrowserBackend *m_engine = nullptr;
     bool m_images = true;
     bool m_scripts = true;
     bool m_contextMenu = true;
-    int m_pendingScripts = 0;
-    int m_asked = 0;   // loads started by the engine once the last one asked for has started
-    int m_started = 0; // loads the engine has started
-    QUrl m_nuevaVentana; // a page asked for in a new window, to open here
     PageMaker m_pageMaker;
 };
 

@@ -1,15 +1,14 @@
-#include "platform/browser/embeddedwb.h"
+#include "platform/browser/enginebrowser.h"
+#include "platform/browser/messagepage.h"
 
-#include "platform/browser/engine.h"
 #include "platform/errors.h"
 
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -38,20 +37,19 @@ const QByteArray kEngineLanguage = "es";
 
 const QString kScriptBody = QStringLiteral("(document.body ? document.body.innerText : '')");
 
-EmbeddedWB::PreviewShower &previewShower()
-{
-    static EmbeddedWB::PreviewShower shower = [](EmbeddedWB &, QPrintPreviewDialog &dialog) { dialog.exec(); };
-    return shower;
-}
-
 // What the engine is told once, before it starts: the language of its own pages and of the
-// pages it asks for.
+// pages it asks for, and the drawing interface of the scene its views are made of. Linked into
+// a program, the engine's library chooses that interface itself before the application exists;
+// loaded later, as here, it leaves the choice to us.
 void setUpEngine()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::OpenGLRhi && api != QSGRendererInterface::Vulkan)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--lang="))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --lang=" + kEngineLanguage).trimmed());
@@ -61,7 +59,7 @@ void setUpEngine()
 
 // The engine's view. A page's request for a new window reaches the owner's event instead of
 // opening a window of the engine's own.
-class EmbeddedWB::View : public QWebEngineView
+class EngineBrowser::View : public QWebEngineView
 {
 public:
     using QWebEngineView::QWebEngineView;
@@ -70,43 +68,42 @@ protected:
     QWebEngineView *createWindow(QWebEnginePage::WebWindowType) override { return nullptr; }
 };
 
-EmbeddedWB::EmbeddedWB(QWidget *parent)
+EngineBrowser::EngineBrowser(QWidget *parent)
     : QWidget(parent)
 {
 }
 
-EmbeddedWB::~EmbeddedWB()
+EngineBrowser::~EngineBrowser()
 {
     g_pending -= m_pendingScripts + (m_loading ? 1 : 0);
 }
 
-void EmbeddedWB::setDownloadImages(bool on)
+void EngineBrowser::setDownloadImages(bool on)
 {
     m_images = on;
     if (m_view)
         m_view->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, on);
 }
 
-void EmbeddedWB::setRunScripts(bool on)
+void EngineBrowser::setRunScripts(bool on)
 {
     m_scripts = on;
     if (m_view)
         m_view->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on);
 }
 
-void EmbeddedWB::setContextMenuEnabled(bool on)
+void EngineBrowser::setContextMenuEnabled(bool on)
 {
     m_contextMenu = on;
     if (m_view)
         m_view->setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 }
 
-QWebEngineView *EmbeddedWB::view()
+QWebEngineView *EngineBrowser::view()
 {
     if (m_view)
         return m_view;
     setUpEngine();
-    startEngine();
     m_view = new View(this);
     if (m_pageMaker)
         m_view->setPage(m_pageMaker(m_view));
@@ -158,7 +155,7 @@ QWebEngineView *EmbeddedWB::view()
     return m_view;
 }
 
-void EmbeddedWB::resizeEvent(QResizeEvent *event)
+void EngineBrowser::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_view)
@@ -170,7 +167,7 @@ void EmbeddedWB::resizeEvent(QResizeEvent *event)
 // it. A page that finishes after a newer address was asked for leaves the browser loading.
 // A load asked for while another still runs replaces it without a start of its own: the next
 // finish is then its own.
-void EmbeddedWB::asked()
+void EngineBrowser::asked()
 {
     ++g_asked;
     const bool replaces = m_view && m_view->page()->isLoading();
@@ -178,7 +175,7 @@ void EmbeddedWB::asked()
     started();
 }
 
-void EmbeddedWB::started()
+void EngineBrowser::started()
 {
     if (!m_loading) {
         m_loading = true;
@@ -187,7 +184,7 @@ void EmbeddedWB::started()
     m_readyState = READYSTATE_LOADING;
 }
 
-void EmbeddedWB::finished(bool)
+void EngineBrowser::finished(bool)
 {
     if (m_started >= m_asked && m_nuevaVentana.isEmpty()) {
         if (m_loading) {
@@ -200,7 +197,7 @@ void EmbeddedWB::finished(bool)
     Q_EMIT DocumentComplete(m_view->url());
 }
 
-void EmbeddedWB::Navigate(const QString &address)
+void EngineBrowser::Navigate(const QString &address)
 {
     const QString a = address.trimmed();
     if (a.isEmpty())
@@ -208,7 +205,7 @@ void EmbeddedWB::Navigate(const QString &address)
     Navigate(QUrl::fromUserInput(a));
 }
 
-void EmbeddedWB::Navigate(const QUrl &url)
+void EngineBrowser::Navigate(const QUrl &url)
 {
     if (!url.isValid())
         throw platform::Error(QStringLiteral("Dirección no válida: %1").arg(url.toString()));
@@ -222,7 +219,7 @@ void EmbeddedWB::Navigate(const QUrl &url)
     m_view->setUrl(url);
 }
 
-void EmbeddedWB::Stop()
+void EngineBrowser::Stop()
 {
     if (!m_view)
         return;
@@ -238,7 +235,7 @@ void EmbeddedWB::Stop()
         m_readyState = READYSTATE_COMPLETE;
 }
 
-void EmbeddedWB::GoBack()
+void EngineBrowser::GoBack()
 {
     if (!m_view || !m_view->history()->canGoBack())
         throw platform::Error(QStringLiteral("Error no especificado"));
@@ -246,7 +243,7 @@ void EmbeddedWB::GoBack()
     m_view->back();
 }
 
-void EmbeddedWB::GoForward()
+void EngineBrowser::GoForward()
 {
     if (!m_view || !m_view->history()->canGoForward())
         throw platform::Error(QStringLiteral("Error no especificado"));
@@ -254,7 +251,7 @@ void EmbeddedWB::GoForward()
     m_view->forward();
 }
 
-void EmbeddedWB::Refresh()
+void EngineBrowser::Refresh()
 {
     if (!hasDocument())
         return;
@@ -262,16 +259,16 @@ void EmbeddedWB::Refresh()
     m_view->reload();
 }
 
-QUrl EmbeddedWB::LocationURL() const
+QUrl EngineBrowser::LocationURL() const
 {
     return m_view ? m_view->url() : QUrl();
 }
 
-void EmbeddedWB::runWork(const QString &script, std::function<void(const QVariant &)> done)
+void EngineBrowser::runWork(const QString &script, std::function<void(const QVariant &)> done)
 {
     ++m_pendingScripts;
     ++g_pending;
-    QPointer<EmbeddedWB> self(this);
+    QPointer<EngineBrowser> self(this);
     view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, done](const QVariant &v) {
         if (!self)
             return;
@@ -281,7 +278,7 @@ void EmbeddedWB::runWork(const QString &script, std::function<void(const QVarian
     });
 }
 
-void EmbeddedWB::waitFor(const std::function<void(QObject *wait, const std::function<void()> &finish)> &hook,
+void EngineBrowser::waitFor(const std::function<void(QObject *wait, const std::function<void()> &finish)> &hook,
                          std::function<void()> done)
 {
     ++m_pendingScripts;
@@ -301,7 +298,7 @@ void EmbeddedWB::waitFor(const std::function<void(QObject *wait, const std::func
     QTimer::singleShot(kEngineWaitMs, wait, finish);
 }
 
-void EmbeddedWB::bodyText(std::function<void(const QString &)> done)
+void EngineBrowser::bodyText(std::function<void(const QString &)> done)
 {
     if (!hasDocument()) {
         done(QString());
@@ -310,7 +307,7 @@ void EmbeddedWB::bodyText(std::function<void(const QString &)> done)
     runWork(kScriptBody, [done](const QVariant &v) { done(v.toString()); });
 }
 
-QString EmbeddedWB::bodyTextWait()
+QString EngineBrowser::bodyTextWait()
 {
     QEventLoop loop;
     QString text;
@@ -327,16 +324,16 @@ QString EmbeddedWB::bodyTextWait()
     return text;
 }
 
-void EmbeddedWB::waitForBlank()
+void EngineBrowser::waitForBlank()
 {
     QEventLoop loop;
-    connect(this, &EmbeddedWB::DocumentComplete, &loop, &QEventLoop::quit);
+    connect(this, &EngineBrowser::DocumentComplete, &loop, &QEventLoop::quit);
     QTimer::singleShot(kEngineWaitMs, &loop, &QEventLoop::quit);
     Navigate(QUrl(QStringLiteral("about:blank")));
     loop.exec();
 }
 
-void EmbeddedWB::LoadFromStrings(const QStringList &lines, const QUrl &base)
+void EngineBrowser::LoadFromStrings(const QStringList &lines, const QUrl &base)
 {
     if (!hasDocument())
         waitForBlank();
@@ -345,7 +342,7 @@ void EmbeddedWB::LoadFromStrings(const QStringList &lines, const QUrl &base)
     m_view->setHtml(lines.join(QStringLiteral("\r\n")), base);
 }
 
-void EmbeddedWB::CopySelection(std::function<void()> done)
+void EngineBrowser::CopySelection(std::function<void()> done)
 {
     // The engine's own copy command copies from whichever frame holds the selection; it tells
     // nothing when it is done, so the clipboard's change is the sign.
@@ -360,7 +357,7 @@ void EmbeddedWB::CopySelection(std::function<void()> done)
     m_view->page()->triggerAction(QWebEnginePage::Copy);
 }
 
-void EmbeddedWB::selectAll(std::function<void()> done, int frame)
+void EngineBrowser::selectAll(std::function<void()> done, int frame)
 {
     if (!hasDocument()) {
         done();
@@ -382,7 +379,7 @@ void EmbeddedWB::selectAll(std::function<void()> done, int frame)
     });
 }
 
-bool EmbeddedWB::printTo(QPrinter *printer)
+bool EngineBrowser::printTo(QPrinter *printer)
 {
     QEventLoop loop;
     bool ok = false;
@@ -396,44 +393,37 @@ bool EmbeddedWB::printTo(QPrinter *printer)
     return ok;
 }
 
-void EmbeddedWB::printPreview()
+QWidget *EngineBrowser::engineView()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, window());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printTo(p); });
-    previewShower()(*this, dialog);
+    return view();
 }
 
-void EmbeddedWB::setPreviewShower(PreviewShower shower)
+void EngineBrowser::runScript(const QString &script, std::function<void(const QVariant &)> done)
 {
-    previewShower() = std::move(shower);
-}
-
-int EmbeddedWB::pendingWork()
-{
-    return g_pending;
-}
-
-int EmbeddedWB::loadsAsked()
-{
-    return g_asked;
-}
-
-bool EmbeddedWB::waitIdle(int timeoutMs)
-{
-    if (g_pending == 0)
-        return true;
-    // A failed page may be followed by the engine's own error page: after the work is done a
-    // few more rounds of messages let such a follow-up start before idle is declared.
-    const QDeadlineTimer deadline(timeoutMs);
-    int quiet = 0;
-    while (quiet < 3) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        quiet = g_pending == 0 ? quiet + 1 : 0;
-    }
-    return true;
+    runWork(script, std::move(done));
 }
 
 } // namespace platform::browser
+
+extern "C" {
+
+Q_DECL_EXPORT platform::browser::BrowserBackend *velastrin_browser_create(QWidget *parent)
+{
+    return new platform::browser::EngineBrowser(parent);
+}
+
+Q_DECL_EXPORT int velastrin_browser_pending()
+{
+    return platform::browser::g_pending;
+}
+
+Q_DECL_EXPORT QWebEnginePage *velastrin_browser_message_page(QObject *parent)
+{
+    return new platform::browser::MessagePage(parent);
+}
+
+Q_DECL_EXPORT int velastrin_browser_asked()
+{
+    return platform::browser::g_asked;
+}
+}
