@@ -34,6 +34,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -146,7 +149,13 @@ QString shownBytes(const QByteArray &bytes)
 class ScriptUi : public platform::Ui
 {
 public:
-    void showMessage(const QString &text) override { messages.push_back(text); }
+    void showMessage(const QString &text) override
+    {
+        messages.push_back(text);
+        // A box held open runs the event loop as a modal box does: the timers go on firing.
+        if (const qint64 ms = std::exchange(holdMs, 0))
+            platform::Clock::advance(ms);
+    }
     bool inputQuery(const QString &caption, const QString &prompt, QString &value, int maxLength) override
     {
         messages.push_back(QStringLiteral("query \"%1\" \"%2\"").arg(caption, prompt));
@@ -187,6 +196,7 @@ public:
 
     std::vector<QString> messages;
     std::deque<std::optional<QString>> answers;
+    qint64 holdMs = 0; // how long the next message box stays open
 };
 
 class Driver
@@ -228,6 +238,7 @@ public:
             else m_ui.answers.push_back(unescape(rest));
             return;
         }
+        if (verb == QLatin1String("hold")) return void(m_ui.holdMs = qint64(number(rest)) * 1000);
         if (verb == QLatin1String("serve")) return serve();
         if (verb == QLatin1String("clipboard")) return copyToClipboard(unescape(rest));
         if (verb == QLatin1String("print")) return print(rest);
@@ -253,6 +264,7 @@ public:
             m_form->finsesion(number(rest) != 0);
             return settle();
         }
+        if (verb == QLatin1String("key")) return pressKey(name, arg);
         if (verb == QLatin1String("text")) return setText(name, unescape(arg));
         if (verb == QLatin1String("check")) return setCheck(name, arg);
         if (verb == QLatin1String("choose")) return choose(name, number(arg));
@@ -481,6 +493,21 @@ private:
             else
                 fail(QStringLiteral("'%1' has no %2 handler").arg(name, twice ? QStringLiteral("double-click") : QStringLiteral("click")));
         }
+        settle();
+    }
+
+    void pressKey(const QString &name, const QString &keyName)
+    {
+        auto *w = control<QWidget>(name, "control");
+        requireUsable(w, name);
+        const QKeySequence seq = QKeySequence::fromString(keyName);
+        if (seq.isEmpty() || seq.count() != 1)
+            fail(QStringLiteral("'%1' is not a key").arg(keyName));
+        const QKeyCombination k = seq[0];
+        QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+        QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
         settle();
     }
 
