@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
 
 namespace platform::agent {
@@ -21,7 +22,7 @@ namespace {
 const char *const kModelFolder = "/usr/share/pocketsphinx/model/en-us";
 const char *const kCommandSearch = "commands";
 const char *const kLoopSearch = "phones";
-// Every word of either grammar costs this much; in the free loop every phone is a word.
+// What each word of the command grammar costs (the fillers around a phrase are words too).
 const char *const kWordInsertion = "1e-3";
 // The free loop weighs its phones lightly, so that it follows whatever was said; a narrower beam
 // keeps it quick, and it needs no more.
@@ -32,13 +33,11 @@ const char *const kPhonePrefix = "phone-";
 const char *const kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B", "CH", "D", "DH", "EH", "ER", "EY", "F", "G",
     "HH", "IH", "IY", "JH", "K", "L", "M", "N", "NG", "OW", "OY", "P", "R", "S", "SH", "T", "TH", "UH", "UW", "V", "W",
     "Y", "Z", "ZH"};
-// How many stray phones may stand on each side of a phrase: a breath, a click, a vowel run on.
-constexpr int kStrayPhones = 1;
 // The lead is measured on the phrase's own frames: its acoustic score per frame against that of
 // the free loop on the same frames (natural log). Tuned on synthetic English voices: command
 // words lie mostly above the bound, other words below it. Each unit of lead is worth this many
 // confidence points; further below the bound than kNoPhraseBelow no phrase was heard at all.
-constexpr double kRejectMargin = -3.6;
+constexpr double kRejectMargin = -2.5;
 constexpr double kPointsPerMargin = 30.0;
 constexpr double kNoPhraseBelow = 1.0;
 constexpr int kScoreShift = 10;
@@ -65,10 +64,6 @@ void quietLibrary()
     (void)done;
 }
 
-bool isPhoneWord(const QString &word)
-{
-    return word.startsWith(QLatin1String(kPhonePrefix));
-}
 } // namespace
 
 struct Recognizer::Impl
@@ -190,18 +185,16 @@ QStringList Recognizer::setPhrases(const QStringList &phrases)
     QStringList phones;
     for (const char *ph : kPhones) {
         const QByteArray w = QByteArray(kPhonePrefix) + QByteArray(ph).toLower();
-        for (ps_decoder_t *decoder : {d->decoder, d->loopDecoder}) {
-            if (char *pron = ps_lookup_word(decoder, w.constData()))
-                ckd_free(pron);
-            else
-                ps_add_word(decoder, w.constData(), ph, FALSE);
-        }
+        if (char *pron = ps_lookup_word(d->loopDecoder, w.constData()))
+            ckd_free(pron);
+        else
+            ps_add_word(d->loopDecoder, w.constData(), ph, FALSE);
         phones << QString::fromLatin1(w);
     }
-    const QString stray = QStringLiteral(" [<stray>]").repeated(kStrayPhones);
-    const QByteArray commands = QStringLiteral("#JSGF V1.0;\ngrammar commands;\npublic <command> =%1 ( %2 )%1;\n"
-                                               "<stray> = %3;\n")
-                                    .arg(stray, kept.join(QStringLiteral(" | ")), phones.join(QStringLiteral(" | ")))
+    // The decoder's own silence and noise fillers may stand around the phrase (a breath, a click);
+    // stray phones there would let other words pass for a phrase that fits part of them.
+    const QByteArray commands = QStringLiteral("#JSGF V1.0;\ngrammar commands;\npublic <command> = %1;\n")
+                                    .arg(kept.join(QStringLiteral(" | ")))
                                     .toUtf8();
     const QByteArray loop = QStringLiteral("#JSGF V1.0;\ngrammar phones;\npublic <phones> = <phone>+;\n<phone> = %1;\n")
                                 .arg(phones.join(QStringLiteral(" | ")))
@@ -227,26 +220,21 @@ Recognition Recognizer::decode(const short *samples, size_t count)
     // With nothing to listen for there is no grammar to decode with: nothing is heard.
     if (d->phrases.isEmpty() || count == 0)
         return r;
-    const Impl::Pass loop = Impl::run(d->loopDecoder, samples, count);
-    r.speech = loop.ok && !loop.words.isEmpty();
-    if (!r.speech)
-        return r;
+    // The two searches are independent: side by side, the answer comes sooner after the word.
+    auto loopPass = std::async(std::launch::async, [&] { return Impl::run(d->loopDecoder, samples, count); });
     const Impl::Pass command = Impl::run(d->decoder, samples, count);
-    if (!command.ok)
+    const Impl::Pass loop = loopPass.get();
+    r.speech = loop.ok && !loop.words.isEmpty();
+    if (!r.speech || !command.ok)
         return r;
-    QStringList said;
-    for (const QString &w : command.words) {
-        if (!isPhoneWord(w))
-            said << w;
-    }
-    const QString words = normalizedPhrase(said.join(QLatin1Char(' ')));
+    const QString words = normalizedPhrase(command.words.join(QLatin1Char(' ')));
     if (!d->phrases.contains(words))
         return r;
     // The phrase's own frames, against what the free loop made of the same frames.
     int from = -1, to = -1;
     double phraseScore = 0;
     for (const Impl::Segment &sg : command.segments) {
-        if (sg.word.startsWith(QLatin1Char('<')) || sg.word.startsWith(QLatin1Char('[')) || isPhoneWord(sg.word))
+        if (sg.word.startsWith(QLatin1Char('<')) || sg.word.startsWith(QLatin1Char('[')))
             continue;
         if (from < 0)
             from = sg.from;

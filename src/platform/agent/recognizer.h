@@ -22,8 +22,8 @@ struct Recognition
 };
 
 // Speech recognition of a small set of English phrases (pocketsphinx with its US English model).
-// Each utterance is decoded whole, twice: once with a grammar of the phrases, which lets a stray
-// sound or two stand around the phrase, and once with a free loop of phones, which stands for
+// Each utterance is decoded whole, twice: once with a grammar of the phrases (with the decoder's
+// silence and noise fillers around them), and once with a free loop of phones, which stands for
 // any speech at all. A phrase is only as believable as its lead over the free loop: other words
 // explain the loop better than any phrase. Not thread-safe: one thread uses it.
 class Recognizer

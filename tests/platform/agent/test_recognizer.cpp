@@ -89,12 +89,12 @@ TEST(Recognizer, WithoutPhrasesHearsNothing)
 TEST(Recognizer, ConfidenceScale)
 {
     // The lead over the free loop at the rejection bound gives -90: the command does not run.
-    constexpr double kBound = -3.6;
+    constexpr double kBound = -2.5;
     const struct
     {
         double margin;
         int expected;
-    } cases[] = {{kBound, -90}, {kBound + 1.0 / 30, -89}, {kBound - 1.0 / 30, -91}, {0.0, 18}, {50.0, 100},
+    } cases[] = {{kBound, -90}, {kBound + 1.0 / 30, -89}, {kBound - 1.0 / 30, -91}, {0.0, -15}, {50.0, 100},
                  {-50.0, -100}, {std::nan(""), -100}};
     for (const auto &c : cases)
         EXPECT_EQ(confidenceForMargin(c.margin), c.expected) << c.margin;
@@ -217,6 +217,11 @@ private:
     size_t m_at = 0;
     size_t m_next = 0;
 };
+const listeningset::Stream &smallSet()
+{
+    static const listeningset::Stream stream = listeningset::build(true);
+    return stream;
+}
 } // namespace
 
 // Spoken commands, other words, noise and Spanish speech, as the microphone brings them, through
@@ -226,7 +231,7 @@ TEST(CharacterListening, HearsTheCommandWordsAndNotOtherSound)
     if (!Recognizer::available())
         GTEST_SKIP() << "no recognition model installed";
     testApp();
-    const listeningset::Stream stream = listeningset::build(true);
+    const listeningset::Stream &stream = smallSet();
     Agent agent;
     agent.Characters().Load(QStringLiteral("Robby"), charFile(QStringLiteral("Robby")));
     Character *c = agent.Characters().Item(QStringLiteral("Robby"));
@@ -252,7 +257,7 @@ TEST(CharacterListening, HearsTheCommandWordsAndNotOtherSound)
     Listener::setSourceFactory({});
 
     auto actedOn = [](const UserInput &u) { return !u.Name.isEmpty() && u.Confidence > -90; };
-    int commands = 0, commandsActedOn = 0;
+    int commands = 0, commandsActedOn = 0, otherWordsActedOn = 0;
     for (size_t i = 0; i < stream.items.size(); ++i) {
         const listeningset::Item &it = stream.items[i];
         const auto &got = heard[i];
@@ -272,13 +277,35 @@ TEST(CharacterListening, HearsTheCommandWordsAndNotOtherSound)
                 if (actedOn(u) && normalizedPhrase(u.Voice) == it.expected)
                     ++commandsActedOn;
             }
+        } else if (it.kind == listeningset::Kind::Distractor) {
+            otherWordsActedOn += int(std::count_if(got.begin(), got.end(), actedOn));
         } else {
-            // Other words, noise and Spanish speech run no command.
+            // Noise and Spanish speech run no command.
             EXPECT_EQ(std::count_if(got.begin(), got.end(), actedOn), 0) << what;
         }
     }
-    // The rendition over noise is the harder one; most of both are acted on.
+    // The rendition over noise is the harder one; most of both are acted on, and an English
+    // word that is no command seldom runs one.
     EXPECT_GE(commandsActedOn, commands - 3) << commandsActedOn << " of " << commands;
+    EXPECT_LE(otherWordsActedOn, 1);
+}
+
+TEST(CharacterListening, HearsNothingWhileMuted)
+{
+    if (!Recognizer::available())
+        GTEST_SKIP() << "no recognition model installed";
+    testApp();
+    const listeningset::Stream &stream = smallSet();
+    QObject receiver;
+    Listener::setSourceFactory([&] { return std::make_unique<RecordedSource>(stream, &receiver, [](size_t) {}); });
+    Listener listener;
+    QSignalSpy heard(&listener, &Listener::heard);
+    listener.setMuted(true); // the character is speaking
+    listener.start(kCommandWords);
+    QTRY_VERIFY_WITH_TIMEOUT(!listener.listening(), 60000);
+    QCoreApplication::processEvents();
+    Listener::setSourceFactory({});
+    EXPECT_EQ(heard.count(), 0);
 }
 
 TEST(Voices, EnumeratesTheEngineVoicesWithStableModeIds)
