@@ -369,7 +369,8 @@ int main(int argc, char **argv)
     if (fast)
         std::printf("end of word to command event: not measured (--fast)\n");
     else
-        std::printf("end of word to command event: median %.0f ms, worst %.0f ms (goal <= %.0f ms) %s\n", median,
-                    worst, kLatencyGoalMs, !latencies.empty() && worst <= kLatencyGoalMs ? "ok" : "MISSED");
+        std::printf("end of word to command event: median %.0f ms, worst %.0f ms, %d of %d within the goal (goal <= %.0f ms) %s\n",
+                    median, worst, int(std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms <= kLatencyGoalMs; })),
+                    int(latencies.size()), kLatencyGoalMs, !latencies.empty() && worst <= kLatencyGoalMs ? "ok" : "MISSED");
     return 0;
 }

@@ -35,7 +35,7 @@ constexpr double kSilentRoomDb = 30.0;
 constexpr double kStartDb = 12.0;
 constexpr double kEndDb = 8.0;
 constexpr int kStartRun = frames(30);
-constexpr int kHangover = frames(150);
+constexpr int kHangover = frames(120);
 constexpr int kLeadIn = frames(250);
 // Fewer loud frames than this are a click or a knock; more sound than this is no command word
 // (talk, music, noise that came on), and is dropped whole.

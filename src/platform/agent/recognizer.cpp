@@ -28,7 +28,7 @@ const char *const kWordInsertion = "1e-3";
 // keeps it quick, and it needs no more.
 const char *const kLoopPhoneInsertion = "1.0";
 const char *const kLoopWeight = "1.0";
-const char *const kLoopBeam = "1e-25";
+const char *const kLoopBeam = "1e-20";
 const char *const kPhonePrefix = "phone-";
 const char *const kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B", "CH", "D", "DH", "EH", "ER", "EY", "F", "G",
     "HH", "IH", "IY", "JH", "K", "L", "M", "N", "NG", "OW", "OY", "P", "R", "S", "SH", "T", "TH", "UH", "UW", "V", "W",
