@@ -82,7 +82,7 @@ public:
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--system=false"),
-                        QStringLiteral("--load=module-null-sink sink_name=benchsink"),
+                        QStringLiteral("--load=module-null-sink sink_name=benchsink rate=16000"),
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + m_socket});
         if (!m_server.waitForStarted(5000))
             return false;
@@ -287,8 +287,8 @@ int main(int argc, char **argv)
     }
     if (player.joinable())
         player.join();
-    // The last utterances are still being decoded.
-    while (merlin->listening()) {
+    // The last utterances are still being decoded (recorded sound ends; the microphone does not).
+    while (!throughServer && merlin->listening()) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
