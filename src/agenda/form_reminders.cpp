@@ -29,10 +29,10 @@ void TForm1::revisaavisos(int hora, int minuto)
             toca = agenda::tocaAviso(t, hoy, hora, minuto);
         } catch (const platform::Error &e) {
             // One unreadable date must not hold back the other reminders, nor repeat its
-            // message every minute.
+            // message every minute; the tick shows the message once it is over.
             if (!m_avisosIlegibles.contains(clave(t))) {
                 m_avisosIlegibles.insert(clave(t));
-                platform::ErrorReport::show(e.message());
+                m_mensajesTick << e.message();
             }
             continue;
         }

@@ -132,6 +132,8 @@ public:
     QString fechaletras(const QDate &x);
     // The reminders due at this hour (0 to 23) and minute.
     void revisaavisos(int hora, int minuto);
+    // Shows what the running tick had to report, once the tick is over.
+    void avisaTrasTick();
     void postit(const QString &tarea, const QString &fecha, const QString &hora);
 
     // --- settings ---
@@ -426,6 +428,7 @@ private:
     QDateTime m_ultimoMinuto;          // the last minute the tick saw, whole; none at start
     agenda::Azar m_azar;               // places of the alarm dialogs
     QSet<QString> m_avisosIlegibles;   // tasks whose unreadable date the reminders already reported
+    QStringList m_mensajesTick;        // what the running tick has to report, shown after it
     QHash<QString, std::function<void()>> m_clicks;
     QHash<QString, std::function<void()>> m_dblClicks;
     platform::SessionWatcher *m_session = nullptr;

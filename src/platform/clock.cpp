@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,7 +47,13 @@ bool Clock::isStopped()
 
 void Clock::set(const QDateTime &moment)
 {
-    state().moment = moment;
+    // Real timers count elapsed time, not the time of day: a clock set forward or back leaves
+    // each timer the time it had left.
+    ClockState &s = state();
+    const qint64 shift = s.moment.msecsTo(moment);
+    for (Timer *t : s.timers)
+        t->shiftDue(shift);
+    s.moment = moment;
 }
 
 void Clock::advance(qint64 milliseconds)
@@ -64,8 +71,13 @@ void Clock::advance(qint64 milliseconds)
         if (next->nextDue() > s.moment)
             s.moment = next->nextDue();
         next->fireFromClock();
+        // What a handler queued (a message box opened after it) runs before the next timer, as
+        // the event loop would run it.
+        QCoreApplication::sendPostedEvents();
     }
-    s.moment = target;
+    // A message box held open inside may have moved the clock further on.
+    if (s.moment < target)
+        s.moment = target;
 }
 
 Timer::Timer(QObject *parent)
@@ -110,6 +122,11 @@ void Timer::restart()
         else
             m_timer->stop();
     }
+}
+
+void Timer::shiftDue(qint64 milliseconds)
+{
+    m_due = m_due.addMSecs(milliseconds);
 }
 
 void Timer::fireFromClock()

@@ -20,7 +20,8 @@ public:
 
     static void stopAt(const QDateTime &moment);
     static bool isStopped();
-    // Moves a stopped clock without firing timers.
+    // Sets a stopped clock, forward or back, as the user sets the system's time: no timer fires,
+    // and each keeps the time it had left.
     static void set(const QDateTime &moment);
     // Moves a stopped clock forward, firing every enabled timer as it falls due, in time order.
     static void advance(qint64 milliseconds);
@@ -42,6 +43,7 @@ public:
 
     // Used by the stopped clock.
     QDateTime nextDue() const { return m_due; }
+    void shiftDue(qint64 milliseconds);
     void fireFromClock();
 
 Q_SIGNALS:

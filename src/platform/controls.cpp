@@ -1,6 +1,9 @@
 #include "platform/controls.h"
 
+#include "platform/datetime.h"
+
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -60,8 +63,10 @@ UpDown::UpDown(int minimum, int maximum, int position, bool wrap, QLineEdit *ass
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *up = new QToolButton(this);
+    up->setObjectName(QStringLiteral("up"));
     up->setArrowType(Qt::UpArrow);
     auto *down = new QToolButton(this);
+    down->setObjectName(QStringLiteral("down"));
     down->setArrowType(Qt::DownArrow);
     for (QToolButton *b : {up, down}) {
         b->setAutoRepeat(true);
@@ -76,6 +81,11 @@ UpDown::UpDown(int minimum, int maximum, int position, bool wrap, QLineEdit *ass
 
 void UpDown::step(int delta)
 {
+    // The user may have typed another number into the box since the last step: the arrows go on
+    // from what the box shows, as a bound box does.
+    int shown = 0;
+    if (m_associate && tryStrToInt(m_associate->text().trimmed(), shown))
+        m_position = std::clamp(shown, m_min, m_max);
     int next = m_position + delta;
     if (m_wrap) {
         if (next > m_max)
@@ -84,6 +94,16 @@ void UpDown::step(int delta)
             next = m_max;
     }
     setPosition(next);
+}
+
+void UpDown::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up)
+        step(1);
+    else if (event->key() == Qt::Key_Down)
+        step(-1);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void UpDown::setPosition(int position)

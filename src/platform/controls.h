@@ -51,7 +51,8 @@ Q_SIGNALS:
 
 // Up-down arrows bound to an edit box that shows the position. Every change of the position,
 // by the arrows or by code, asks `changing` first; out-of-range positions are brought to the
-// nearer bound, or wrap around when wrapping is on.
+// nearer bound, or wrap around when wrapping is on. The arrows and the Up and Down keys step from
+// the number the box shows, so a number typed in counts.
 class UpDown : public QWidget
 {
     Q_OBJECT
@@ -64,6 +65,9 @@ public:
     // Called before a change with the new position; false keeps the old one.
     std::function<bool(int newPosition)> changing;
     Q_INVOKABLE QString printable() const { return QString::number(m_position); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int m_min, m_max, m_position;

@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <utility>
 
 void TForm1::buildClockButtons()
 {
@@ -59,11 +62,26 @@ void TForm1::Timer1Timer()
             revisaavisos(t.hour(), t.minute());
         }
     } catch (const platform::Error &e) {
-        platform::ErrorReport::show(e.message());
+        m_mensajesTick << e.message();
     } catch (const std::exception &e) {
-        platform::ErrorReport::show(QString::fromLocal8Bit(e.what()));
+        m_mensajesTick << QString::fromLocal8Bit(e.what());
     }
     Timer1->setEnabled(true);
+    avisaTrasTick();
+}
+
+void TForm1::avisaTrasTick()
+{
+    if (m_mensajesTick.isEmpty())
+        return;
+    // A box waits for the user's OK: opened here, inside the tick, it would hold the clock, the
+    // chimes and the reminders of every minute it stays open. Opened once the tick is over, the
+    // ticks go on under it.
+    const QStringList mensajes = std::exchange(m_mensajesTick, {});
+    QTimer::singleShot(0, this, [mensajes] {
+        for (const QString &m : mensajes)
+            platform::ErrorReport::show(m);
+    });
 }
 
 void TForm1::Button2Click()

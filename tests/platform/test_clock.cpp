@@ -49,3 +49,31 @@ TEST(StoppedClock, ReenablingRestartsTheCount)
     Clock::advance(100);
     EXPECT_EQ(n, 1);
 }
+
+TEST(StoppedClock, TimersKeepTheTimeLeftWhenTheClockIsSet)
+{
+    const QDateTime start(QDate(2006, 1, 1), QTime(12, 0));
+    Clock::stopAt(start);
+    Timer t;
+    t.setInterval(1000);
+    std::vector<QDateTime> fired;
+    QObject::connect(&t, &Timer::timeout, [&] { fired.push_back(Clock::now()); });
+    t.setEnabled(true);
+    Clock::advance(400);
+    // Set back an hour, then forward a day: each time the timer still has 600 ms to go.
+    const struct
+    {
+        qint64 shiftSecs;
+    } cases[] = {{-3600}, {86400}};
+    for (const auto &c : cases) {
+        fired.clear();
+        const QDateTime setTo = Clock::now().addSecs(c.shiftSecs);
+        Clock::set(setTo);
+        Clock::advance(500);
+        EXPECT_TRUE(fired.empty()) << c.shiftSecs;
+        Clock::advance(100);
+        ASSERT_EQ(fired.size(), 1u) << c.shiftSecs;
+        EXPECT_EQ(fired[0], setTo.addMSecs(600)) << c.shiftSecs;
+        Clock::advance(400); // back to 400 ms into the next second
+    }
+}

@@ -69,6 +69,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -162,7 +163,13 @@ QString shownBytes(const QByteArray &bytes)
 class ScriptUi : public platform::Ui
 {
 public:
-    void showMessage(const QString &text) override { messages.push_back(text); }
+    void showMessage(const QString &text) override
+    {
+        messages.push_back(text);
+        // A box held open runs the event loop as a modal box does: the timers go on firing.
+        if (const qint64 ms = std::exchange(holdMs, 0))
+            platform::Clock::advance(ms);
+    }
     // Recorded with its time; while it is up, whatever is already pending runs, as the box's own
     // loop would run it (a further end of the session, say), and then it closes.
     void showTimedMessage(const QString &text, int ms) override
@@ -223,6 +230,7 @@ public:
     std::vector<QString> messages;
     std::deque<std::optional<QString>> answers;
     QStringList aboutTexts; // of the last about box asked for
+    qint64 holdMs = 0;      // how long the next message box stays open
 
 private:
     bool m_timedOpen = false;
@@ -278,6 +286,7 @@ public:
             else m_ui.answers.push_back(unescape(rest));
             return;
         }
+        if (verb == QLatin1String("hold")) return void(m_ui.holdMs = qint64(number(rest)) * 1000);
         if (verb == QLatin1String("serve")) return serve();
         if (verb == QLatin1String("unanswered")) return void(m_hold << unescape(rest).toUtf8());
         if (verb == QLatin1String("folder")) return useFolder(unescape(rest));

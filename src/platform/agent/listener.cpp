@@ -7,19 +7,171 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace platform::agent {
 namespace {
 constexpr int kChunkMs = 20;
 constexpr const char *kClientName = "velastrin";
-// Shorter bursts of sound than this that matched nothing are taken for noise, not words.
-constexpr int kShortestUtteranceMs = 300;
+constexpr size_t kFrameSamples = size_t(Recognizer::kRate) * EndPointer::kFrameMs / 1000;
+
+constexpr int frames(int ms)
+{
+    return ms / EndPointer::kFrameMs;
+}
+
+// End-pointing, in frames of kFrameMs. The level of the quiet is the lowest frame level of the
+// last two seconds, and never below that of a silent room; sound this far above it begins an
+// utterance and sound under the lower mark for the hangover ends it. The hangover is short
+// because the command event must follow the word closely; it is longer than the stops inside
+// the command words ("clip-board").
+constexpr int kLevelWindow = frames(2000);
+constexpr double kSilentRoomDb = 30.0;
+constexpr double kStartDb = 12.0;
+constexpr double kEndDb = 8.0;
+constexpr int kStartRun = frames(30);
+constexpr int kHangover = frames(120);
+constexpr int kLeadIn = frames(250);
+// Fewer loud frames than this are a click or a knock; more sound than this is no command word
+// (talk, music, noise that came on), and is dropped whole.
+constexpr int kShortestLoud = frames(80);
+constexpr int kLongest = frames(2000);
+// After the character has spoken its words still sound for a moment in the room.
+constexpr int kAfterMuteMs = 300;
+
+double levelDb(const short *samples, size_t count)
+{
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum += double(samples[i]) * samples[i];
+    return 10.0 * std::log10(sum / double(std::max<size_t>(count, 1)) + 1.0);
+}
+
+class Microphone : public AudioSource
+{
+public:
+    explicit Microphone(pa_simple *stream)
+        : m_stream(stream)
+    {
+    }
+    ~Microphone() override { pa_simple_free(m_stream); }
+    bool read(short *samples, size_t count) override
+    {
+        int error = 0;
+        return pa_simple_read(m_stream, samples, count * sizeof(short), &error) >= 0;
+    }
+
+private:
+    pa_simple *m_stream;
+};
+
+Listener::SourceFactory &sourceFactory()
+{
+    static Listener::SourceFactory factory;
+    return factory;
+}
 } // namespace
+
+std::unique_ptr<AudioSource> openMicrophone()
+{
+    pa_sample_spec sample;
+    sample.format = PA_SAMPLE_S16LE;
+    sample.channels = 1;
+    sample.rate = Recognizer::kRate;
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(-1);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &sample));
+    int error = 0;
+    pa_simple *mic = pa_simple_new(nullptr, kClientName, PA_STREAM_RECORD, nullptr, "commands", &sample, nullptr,
+                                   &attr, &error);
+    if (!mic)
+        return nullptr;
+    return std::make_unique<Microphone>(mic);
+}
+
+std::vector<std::vector<short>> EndPointer::push(const short *samples, size_t count)
+{
+    std::vector<std::vector<short>> done;
+    for (size_t i = 0; i < count; ++i) {
+        m_partial.push_back(samples[i]);
+        if (m_partial.size() == kFrameSamples) {
+            frame(m_partial.data(), done);
+            m_partial.clear();
+        }
+    }
+    return done;
+}
+
+std::vector<std::vector<short>> EndPointer::finish()
+{
+    std::vector<std::vector<short>> done;
+    if (m_inUtterance && m_loudFrames >= kShortestLoud && m_utterance.size() <= size_t(kLongest) * kFrameSamples)
+        done.push_back(std::move(m_utterance));
+    reset();
+    return done;
+}
+
+void EndPointer::reset()
+{
+    m_partial.clear();
+    m_recent.clear();
+    m_utterance.clear();
+    m_inUtterance = false;
+    m_loudRun = 0;
+    m_quietRun = 0;
+    m_loudFrames = 0;
+}
+
+void EndPointer::frame(const short *samples, std::vector<std::vector<short>> &done)
+{
+    const double level = levelDb(samples, kFrameSamples);
+    const double quiet = m_levels.empty()
+                             ? std::max(level, kSilentRoomDb)
+                             : std::max(*std::min_element(m_levels.begin(), m_levels.end()), kSilentRoomDb);
+    m_levels.push_back(level);
+    if (m_levels.size() > size_t(kLevelWindow))
+        m_levels.erase(m_levels.begin());
+    m_recent.emplace_back(samples, samples + kFrameSamples);
+    if (m_recent.size() > size_t(kLeadIn + kStartRun))
+        m_recent.erase(m_recent.begin());
+
+    if (!m_inUtterance) {
+        m_loudRun = level > quiet + kStartDb ? m_loudRun + 1 : 0;
+        if (m_loudRun < kStartRun)
+            return;
+        m_inUtterance = true;
+        m_quietRun = 0;
+        m_loudFrames = m_loudRun;
+        m_utterance.clear();
+        for (const auto &f : m_recent)
+            m_utterance.insert(m_utterance.end(), f.begin(), f.end());
+        return;
+    }
+    // Past the longest command the sound is only followed to its end, not kept.
+    if (m_utterance.size() <= size_t(kLongest) * kFrameSamples)
+        m_utterance.insert(m_utterance.end(), samples, samples + kFrameSamples);
+    if (level > quiet + kEndDb) {
+        m_quietRun = 0;
+        ++m_loudFrames;
+        return;
+    }
+    if (++m_quietRun < kHangover)
+        return;
+    if (m_loudFrames >= kShortestLoud && m_utterance.size() <= size_t(kLongest) * kFrameSamples)
+        done.push_back(std::move(m_utterance));
+    m_utterance.clear();
+    m_inUtterance = false;
+    m_loudRun = 0;
+    m_loudFrames = 0;
+}
 
 struct Listener::Impl
 {
@@ -43,13 +195,26 @@ struct Listener::Impl
             Qt::QueuedConnection);
     }
 
-    void run()
+    void run(const SourceFactory &factory)
     {
-        listen();
+        try {
+            listen(factory);
+        } catch (const std::exception &) {
+            // a recognizer that fails stops the listening; the program goes on without it
+        }
         running = false;
     }
 
-    void listen()
+    void recognise(Recognizer &recognizer, const std::vector<short> &utterance)
+    {
+        const Recognition r = recognizer.decode(utterance.data(), utterance.size());
+        if (!r.words.isEmpty())
+            report(r.words, r.confidence);
+        else if (r.speech)
+            report(QString(), r.confidence);
+    }
+
+    void listen(const SourceFactory &factory)
     {
         std::unique_ptr<Recognizer> recognizer;
         try {
@@ -57,70 +222,38 @@ struct Listener::Impl
         } catch (const std::exception &) {
             return; // no model: nothing to listen with
         }
-        pa_sample_spec sample;
-        sample.format = PA_SAMPLE_S16LE;
-        sample.channels = 1;
-        sample.rate = Recognizer::kRate;
-        pa_buffer_attr attr;
-        attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(-1);
-        attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
-        attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &sample));
-        int error = 0;
-        pa_simple *mic = pa_simple_new(nullptr, kClientName, PA_STREAM_RECORD, nullptr, "commands", &sample, nullptr,
-                                       &attr, &error);
-        if (!mic)
+        std::unique_ptr<AudioSource> source = factory ? factory() : openMicrophone();
+        if (!source)
             return; // no server or no microphone: listening is off
         std::vector<short> chunk(size_t(Recognizer::kRate) * kChunkMs / 1000);
-        bool started = false;
-        bool speaking = false;
-        size_t speechSamples = 0;
+        EndPointer endPointer;
+        size_t skip = 0; // samples still dropped after the character spoke
         while (!quit.load()) {
             {
                 std::lock_guard lock(mutex);
                 if (newPhrases) {
-                    if (started)
-                        recognizer->end();
-                    started = false;
+                    endPointer.reset();
                     recognizer->setPhrases(*newPhrases);
                     newPhrases.reset();
                 }
             }
-            if (pa_simple_read(mic, chunk.data(), chunk.size() * sizeof(short), &error) < 0)
+            if (!source->read(chunk.data(), chunk.size())) {
+                for (const auto &u : endPointer.finish())
+                    recognise(*recognizer, u);
                 break;
+            }
             if (muted.load()) {
-                if (started)
-                    recognizer->end();
-                started = false;
-                speaking = false;
+                endPointer.reset();
+                skip = size_t(Recognizer::kRate) * kAfterMuteMs / 1000;
                 continue;
             }
-            try {
-                if (!started) {
-                    recognizer->begin();
-                    started = true;
-                    speaking = false;
-                    speechSamples = 0;
-                }
-                recognizer->feed(chunk.data(), chunk.size());
-                const bool now = recognizer->inSpeech();
-                if (now)
-                    speechSamples += chunk.size();
-                if (speaking && !now) {
-                    const Recognition r = recognizer->end();
-                    started = false;
-                    if (!r.words.isEmpty())
-                        report(r.words, r.confidence);
-                    else if (speechSamples * 1000 / Recognizer::kRate >= size_t(kShortestUtteranceMs))
-                        report(QString(), r.confidence);
-                }
-                speaking = now;
-            } catch (const std::exception &) {
-                break;
+            if (skip > 0) {
+                skip -= std::min(skip, chunk.size());
+                continue;
             }
+            for (const auto &u : endPointer.push(chunk.data(), chunk.size()))
+                recognise(*recognizer, u);
         }
-        pa_simple_free(mic);
     }
 };
 
@@ -136,17 +269,24 @@ Listener::~Listener()
     stop();
 }
 
+void Listener::setSourceFactory(SourceFactory factory)
+{
+    sourceFactory() = std::move(factory);
+}
+
 void Listener::start(const QStringList &phrases)
 {
     {
         std::lock_guard lock(d->mutex);
         d->newPhrases = phrases;
     }
-    if (d->worker.joinable())
+    if (d->worker.joinable() && d->running.load())
         return;
+    if (d->worker.joinable())
+        d->worker.join();
     d->quit = false;
     d->running = true;
-    d->worker = std::thread([this] { d->run(); });
+    d->worker = std::thread([this, factory = sourceFactory()] { d->run(factory); });
 }
 
 void Listener::stop()

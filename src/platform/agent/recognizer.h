@@ -10,16 +10,22 @@
 namespace platform::agent {
 
 // What one utterance gave: the words of the phrase recognised (empty when none matched), a
-// confidence from -100 to 100, and whether speech was heard at all.
+// confidence from -100 to 100, and whether speech was heard at all. The margin is how much
+// better the phrase explains its own stretch of the sound than free speech does (natural log per
+// frame); the confidence is made from it.
 struct Recognition
 {
     QString words;
     int confidence = -100;
     bool speech = false;
+    double margin = 0.0;
 };
 
-// Speech recognition of a small set of English phrases (pocketsphinx with its US English model,
-// restricted by a grammar of exactly those phrases). Not thread-safe: one thread uses it.
+// Speech recognition of a small set of English phrases (pocketsphinx with its US English model).
+// Each utterance is decoded whole, twice: once with a grammar of the phrases (with the decoder's
+// silence and noise fillers around them), and once with a free loop of phones, which stands for
+// any speech at all. A phrase is only as believable as its lead over the free loop: other words
+// explain the loop better than any phrase. Not thread-safe: one thread uses it.
 class Recognizer
 {
 public:
@@ -39,14 +45,8 @@ public:
     QStringList setPhrases(const QStringList &phrases);
     QStringList phrases() const;
 
-    // A whole utterance of 16 kHz mono sound.
+    // A whole utterance of 16 kHz mono sound, with a little of the quiet before and after it.
     Recognition decode(const short *samples, size_t count);
-
-    // The same in pieces, as sound arrives; inSpeech tells whether speech is going on.
-    void begin();
-    void feed(const short *samples, size_t count);
-    bool inSpeech() const;
-    Recognition end();
 
 private:
     struct Impl;
@@ -56,8 +56,9 @@ private:
 // The phrase as the grammar holds it: lower case, words split by single blanks, no punctuation.
 QString normalizedPhrase(const QString &phrase);
 
-// A probability from 0 to 1 on the -100 to 100 scale of command confidences.
-int confidenceForProbability(double probability);
+// A phrase's lead over the free phone loop (natural log units) on the same scale: a lead at the
+// rejection bound gives -90, so a command runs only above it.
+int confidenceForMargin(double margin);
 
 // Sound at another sample rate (band-limited interpolation).
 Pcm resampled(const Pcm &pcm, int rate);

@@ -4,11 +4,14 @@
 
 #include "platform/agent/agent.h"
 #include "platform/agent/character.h"
+#include "platform/agent/listener.h"
 #include "platform/agent/pcm.h"
 #include "platform/agent/speechengine.h"
 #include "platform/agent/voices.h"
 #include "platform/errors.h"
 #include "testapp.h"
+
+#include "listeningset.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
 #include <cmath>
 
 using namespace platform::agent;
@@ -25,7 +33,7 @@ const QStringList kCommandWords = {QStringLiteral("Maximize"), QStringLiteral("C
                                    QStringLiteral("Hour"),     QStringLiteral("Day"),       QStringLiteral("Mail"),
                                    QStringLiteral("Goodbye")};
 
-// An English phrase as the microphone would bring it: spoken into a file, read back, at 16 kHz.
+// An English phrase: spoken into a file, read back at 16 kHz.
 Pcm spoken(const QTemporaryDir &dir, const QString &text)
 {
     const QString path = dir.filePath(QStringLiteral("utterance.wav"));
@@ -55,34 +63,12 @@ TEST(Recognizer, KnowsTheCommandWordsAndDropsWordsTheDictionaryLacks)
     EXPECT_EQ(r.phrases(), QStringList{QStringLiteral("good morning")});
 }
 
-TEST(Recognizer, RecognisesSpokenCommandsAndRejectsOtherWords)
+TEST(Recognizer, SilenceIsNoSpeechAndNoPhrase)
 {
     if (!Recognizer::available())
         GTEST_SKIP() << "no recognition model installed";
-    testApp();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     Recognizer r;
     r.setPhrases(kCommandWords);
-    struct Case
-    {
-        const char *said;
-        const char *expected; // empty: no phrase
-    };
-    const Case cases[] = {
-        {"Maximize", "maximize"}, {"Clipboard", "clipboard"}, {"Goodbye", "goodbye"},
-        {"Today", "today"},       {"Banana", ""},
-    };
-    for (const Case &c : cases) {
-        const Recognition got = recognise(r, spoken(dir, QString::fromLatin1(c.said)));
-        EXPECT_EQ(got.words, QString::fromLatin1(c.expected)) << c.said;
-        EXPECT_TRUE(got.speech) << c.said;
-        if (got.words.isEmpty())
-            continue;
-        EXPECT_GT(got.confidence, -90) << c.said;
-        EXPECT_LE(got.confidence, 100) << c.said;
-    }
-    // Silence is no speech and no phrase.
     const std::vector<short> silence(Recognizer::kRate, 0);
     const Recognition quiet = r.decode(silence.data(), silence.size());
     EXPECT_FALSE(quiet.speech);
@@ -102,14 +88,16 @@ TEST(Recognizer, WithoutPhrasesHearsNothing)
 
 TEST(Recognizer, ConfidenceScale)
 {
+    // The lead over the free loop at the rejection bound gives -90: the command does not run.
+    constexpr double kBound = -2.5;
     const struct
     {
-        double p;
+        double margin;
         int expected;
-    } cases[] = {{0.0, -100}, {1.0, 100}, {0.5, 0}, {0.05, -90}, {0.055, -89}, {-3.0, -100}, {7.0, 100},
-                 {std::nan(""), -100}};
+    } cases[] = {{kBound, -90}, {kBound + 1.0 / 30, -89}, {kBound - 1.0 / 30, -91}, {0.0, -15}, {50.0, 100},
+                 {-50.0, -100}, {std::nan(""), -100}};
     for (const auto &c : cases)
-        EXPECT_EQ(confidenceForProbability(c.p), c.expected) << c.p;
+        EXPECT_EQ(confidenceForMargin(c.margin), c.expected) << c.margin;
 }
 
 TEST(Recognizer, ResamplingKeepsLengthAndPitch)
@@ -191,6 +179,133 @@ TEST(CharacterListening, ListensOnlyWithAModeCommandsAndASoundServer)
     q->setSRModeID(QStringLiteral("{D8905400-B5C8-11d0-B968-0020AFDB1B9C}"));
     EXPECT_FALSE(q->listening());
     qunsetenv("PULSE_SERVER");
+}
+
+namespace {
+// Recorded sound brought chunk by chunk, as fast as the listener takes it. When an item of the
+// set begins it tells the window thread, in line with what the listener reports, so that every
+// command event can be put down to the item it came from.
+class RecordedSource : public AudioSource
+{
+public:
+    RecordedSource(const listeningset::Stream &stream, QObject *receiver, std::function<void(size_t)> itemBegins)
+        : m_stream(stream)
+        , m_receiver(receiver)
+        , m_itemBegins(std::move(itemBegins))
+    {
+    }
+    bool read(short *samples, size_t count) override
+    {
+        const auto &s = m_stream.pcm.samples;
+        if (m_at >= s.size())
+            return false;
+        const size_t n = std::min(count, s.size() - m_at);
+        while (m_next < m_stream.items.size() && m_stream.items[m_next].begin < m_at + n) {
+            QMetaObject::invokeMethod(m_receiver, [f = m_itemBegins, i = m_next] { f(i); }, Qt::QueuedConnection);
+            ++m_next;
+        }
+        std::copy_n(s.data() + m_at, n, samples);
+        std::fill(samples + n, samples + count, short(0));
+        m_at += n;
+        return true;
+    }
+
+private:
+    const listeningset::Stream &m_stream;
+    QObject *m_receiver;
+    std::function<void(size_t)> m_itemBegins;
+    size_t m_at = 0;
+    size_t m_next = 0;
+};
+const listeningset::Stream &smallSet()
+{
+    static const listeningset::Stream stream = listeningset::build(true);
+    return stream;
+}
+} // namespace
+
+// Spoken commands, other words, noise and Spanish speech, as the microphone brings them, through
+// the listening and the character's command event.
+TEST(CharacterListening, HearsTheCommandWordsAndNotOtherSound)
+{
+    if (!Recognizer::available())
+        GTEST_SKIP() << "no recognition model installed";
+    testApp();
+    const listeningset::Stream &stream = smallSet();
+    Agent agent;
+    agent.Characters().Load(QStringLiteral("Robby"), charFile(QStringLiteral("Robby")));
+    Character *c = agent.Characters().Item(QStringLiteral("Robby"));
+    const QStringList names = {QStringLiteral("MAXIMIZA"), QStringLiteral("PORTAPAPEL"), QStringLiteral("TAREASHOY"),
+                               QStringLiteral("HORA"),     QStringLiteral("DIA"),        QStringLiteral("CORREO"),
+                               QStringLiteral("ADIOS")};
+    for (int i = 0; i < names.size(); ++i)
+        c->Commands().Add(names[i], names[i], kCommandWords[i], true, true);
+
+    std::vector<std::vector<UserInput>> heard(stream.items.size());
+    std::optional<size_t> current;
+    QObject receiver;
+    QObject::connect(&agent, &Agent::Command, [&](const UserInput &input) {
+        if (current)
+            heard[*current].push_back(input);
+    });
+    Listener::setSourceFactory([&] {
+        return std::make_unique<RecordedSource>(stream, &receiver, [&](size_t i) { current = i; });
+    });
+    c->setSRModeID(QStringLiteral("{D8905400-B5C8-11d0-B968-0020AFDB1B9C}"));
+    QTRY_VERIFY_WITH_TIMEOUT(!c->listening(), 120000);
+    QCoreApplication::processEvents();
+    Listener::setSourceFactory({});
+
+    auto actedOn = [](const UserInput &u) { return !u.Name.isEmpty() && u.Confidence > -90; };
+    int commands = 0, commandsActedOn = 0, otherWordsActedOn = 0;
+    for (size_t i = 0; i < stream.items.size(); ++i) {
+        const listeningset::Item &it = stream.items[i];
+        const auto &got = heard[i];
+        QStringList seen;
+        for (const UserInput &u : got)
+            seen << QStringLiteral("%1 %2 %3").arg(u.Name, u.Voice).arg(u.Confidence);
+        const std::string what = (it.said + QLatin1String(" / ") + it.voice + QLatin1String(": ")
+                                  + seen.join(QLatin1String(", "))).toStdString();
+        if (it.kind == listeningset::Kind::Command) {
+            ++commands;
+            // A command word is heard once, as itself or not at all; never as another command.
+            EXPECT_LE(got.size(), 1u) << what;
+            for (const UserInput &u : got) {
+                if (!u.Name.isEmpty()) {
+                    EXPECT_EQ(normalizedPhrase(u.Voice), it.expected) << what;
+                }
+                if (actedOn(u) && normalizedPhrase(u.Voice) == it.expected)
+                    ++commandsActedOn;
+            }
+        } else if (it.kind == listeningset::Kind::Distractor) {
+            otherWordsActedOn += int(std::count_if(got.begin(), got.end(), actedOn));
+        } else {
+            // Noise and Spanish speech run no command.
+            EXPECT_EQ(std::count_if(got.begin(), got.end(), actedOn), 0) << what;
+        }
+    }
+    // The rendition over noise is the harder one; most of both are acted on, and an English
+    // word that is no command seldom runs one.
+    EXPECT_GE(commandsActedOn, commands - 3) << commandsActedOn << " of " << commands;
+    EXPECT_LE(otherWordsActedOn, 1);
+}
+
+TEST(CharacterListening, HearsNothingWhileMuted)
+{
+    if (!Recognizer::available())
+        GTEST_SKIP() << "no recognition model installed";
+    testApp();
+    const listeningset::Stream &stream = smallSet();
+    QObject receiver;
+    Listener::setSourceFactory([&] { return std::make_unique<RecordedSource>(stream, &receiver, [](size_t) {}); });
+    Listener listener;
+    QSignalSpy heard(&listener, &Listener::heard);
+    listener.setMuted(true); // the character is speaking
+    listener.start(kCommandWords);
+    QTRY_VERIFY_WITH_TIMEOUT(!listener.listening(), 60000);
+    QCoreApplication::processEvents();
+    Listener::setSourceFactory({});
+    EXPECT_EQ(heard.count(), 0);
 }
 
 TEST(Voices, EnumeratesTheEngineVoicesWithStableModeIds)
