@@ -144,15 +144,27 @@ void TForm1::cargacabeceras(int n, int row)
     Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(1).arg(n));
     QCoreApplication::processEvents();
     POP->headers(1, n, [&](int first, const QList<mail::Pop3Client::Listed> &listed) {
+        QList<QByteArray> raws;
+        raws.reserve(listed.size());
+        for (const mail::Pop3Client::Listed &l : listed)
+            raws.append(l.header);
+        const QList<mail::MailMessage> msgs = mail::parseHeaders(raws);
         QList<QTreeWidgetItem *> items;
         items.reserve(listed.size());
+        QDate dia;
+        QString fecha;
         for (int i = 0; i < listed.size(); ++i) {
-            const mail::MailMessage msg = mail::parseHeader(listed.at(i).header);
+            const mail::MailMessage &msg = msgs.at(i);
             auto *item = new QTreeWidgetItem;
             item->setIcon(0, sobre);
             item->setText(0, msg.subject);
             item->setText(1, msg.from);
-            item->setText(2, msg.date.isValid() ? platform::dateToStr(msg.date.date()) : QString());
+            // A mailbox's messages come mostly by days: the date text is made once per day.
+            if (msg.date.isValid() && msg.date.date() != dia) {
+                dia = msg.date.date();
+                fecha = platform::dateToStr(dia);
+            }
+            item->setText(2, msg.date.isValid() ? fecha : QString());
             item->setText(3, QString::number(listed.at(i).size));
             item->setText(4, QStringLiteral("n/a"));
             item->setText(5, QString::number(row));
