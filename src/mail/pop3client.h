@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QSslSocket;
 
@@ -111,7 +112,10 @@ private:
     void send(const QByteArray &lines);
     QList<Listed> readListed(int first, int last);
     Reply readStatus();
+    Reply statusOf(QByteArrayView line);
     QByteArray readLine();
+    // The next line without its line end, where it lies in the buffer until the next read.
+    std::pair<const char *, qsizetype> takeLine();
     QByteArray readMultiline();
     void readCapabilities();
     void startTls(const QString &host);
