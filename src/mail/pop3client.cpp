@@ -8,6 +8,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <cstdio>
+
 namespace mail {
 
 namespace {
@@ -385,8 +387,12 @@ namespace {
 QByteArray listCommands(int from, int to)
 {
     QByteArray lines;
-    for (int k = from; k <= to; ++k)
-        lines += "TOP " + QByteArray::number(k) + " 0\r\nLIST " + QByteArray::number(k) + "\r\n";
+    lines.reserve(qsizetype(to - from + 1) * 32);
+    char number[16];
+    for (int k = from; k <= to; ++k) {
+        const int digits = std::snprintf(number, sizeof number, "%d", k);
+        lines.append("TOP ", 4).append(number, digits).append(" 0\r\nLIST ", 9).append(number, digits).append("\r\n", 2);
+    }
     return lines;
 }
 } // namespace
