@@ -391,7 +391,8 @@ QByteArray listCommands(int from, int to)
     char number[16];
     for (int k = from; k <= to; ++k) {
         const int digits = std::snprintf(number, sizeof number, "%d", k);
-        lines.append("TOP ", 4).append(number, digits).append(" 0\r\nLIST ", 9).append(number, digits).append("\r\n", 2);
+        lines.append("TOP ", 4).append(number, digits).append(" 0\r\nLIST ", 9);
+        lines.append(number, digits).append("\r\n", 2);
     }
     return lines;
 }
