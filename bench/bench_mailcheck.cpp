@@ -67,33 +67,70 @@ QString readState(const QString &state, const char *name)
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
 }
 
-// poplib's best time over the rounds, in ms, for login, STAT, TOP n 0 of each message, QUIT.
-double poplibMs(const QString &server, const QString &user, int messages)
+// Runs a Python script that prints the number of messages it saw and its best time in ms.
+double pythonMs(const QString &script, int messages)
 {
-    const QString host = server.section(QLatin1Char(':'), 0, 0), port = server.section(QLatin1Char(':'), 1, 1);
-    const QString script = QStringLiteral(
-                               "import poplib, time\n"
-                               "best = 1e9\n"
-                               "for _ in range(%1):\n"
-                               "    t = time.perf_counter()\n"
-                               "    p = poplib.POP3('%2', %3)\n"
-                               "    p.user('%4'); p.pass_('secreto-%4')\n"
-                               "    n = p.stat()[0]\n"
-                               "    for k in range(1, n + 1):\n"
-                               "        p.top(k, 0)\n"
-                               "    p.quit()\n"
-                               "    best = min(best, time.perf_counter() - t)\n"
-                               "print(n, best * 1000)\n")
-                               .arg(kRounds)
-                               .arg(host, port, user);
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script});
     if (!python.waitForFinished(300000) || python.exitCode() != 0)
         qFatal("python3 failed: %s", python.readAllStandardError().constData());
     const QStringList out = QString::fromLatin1(python.readAllStandardOutput()).split(QLatin1Char(' '));
     if (out.value(0).toInt() != messages)
-        qFatal("poplib saw %s messages", qPrintable(out.value(0)));
+        qFatal("python3 saw %s messages", qPrintable(out.value(0)));
     return out.value(1).toDouble();
+}
+
+// poplib's best time over the rounds, in ms, for login, STAT, TOP n 0 of each message, QUIT.
+double poplibMs(const QString &server, const QString &user, int messages)
+{
+    const QString host = server.section(QLatin1Char(':'), 0, 0), port = server.section(QLatin1Char(':'), 1, 1);
+    return pythonMs(QStringLiteral("import poplib, time\n"
+                                   "best = 1e9\n"
+                                   "for _ in range(%1):\n"
+                                   "    t = time.perf_counter()\n"
+                                   "    p = poplib.POP3('%2', %3)\n"
+                                   "    p.user('%4'); p.pass_('secreto-%4')\n"
+                                   "    n = p.stat()[0]\n"
+                                   "    for k in range(1, n + 1):\n"
+                                   "        p.top(k, 0)\n"
+                                   "    p.quit()\n"
+                                   "    best = min(best, time.perf_counter() - t)\n"
+                                   "print(n, best * 1000)\n")
+                        .arg(kRounds)
+                        .arg(host, port, user),
+                    messages);
+}
+
+// What the server alone costs for the check's commands: a bare socket that logs in as poplib
+// does, sends every TOP k 0 and LIST k at once and reads the replies up to their ends without
+// looking at them. No client of this server can be faster; it tells the server's share.
+double serverMs(const QString &server, const QString &user, int messages)
+{
+    const QString host = server.section(QLatin1Char(':'), 0, 0), port = server.section(QLatin1Char(':'), 1, 1);
+    return pythonMs(QStringLiteral("import socket, time\n"
+                                   "best = 1e9\n"
+                                   "for _ in range(%1):\n"
+                                   "    t = time.perf_counter()\n"
+                                   "    s = socket.create_connection(('%2', %3))\n"
+                                   "    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)\n"
+                                   "    f = s.makefile('rb')\n"
+                                   "    def command(c):\n"
+                                   "        s.sendall(c + b'\\r\\n'); return f.readline()\n"
+                                   "    f.readline()\n"
+                                   "    command(b'USER %4'); command(b'PASS secreto-%4')\n"
+                                   "    n = int(command(b'STAT').split()[1])\n"
+                                   "    ks = range(1, n + 1)\n"
+                                   "    s.sendall(b''.join(b'TOP %d 0\\r\\nLIST %d\\r\\n' % (k, k) for k in ks))\n"
+                                   "    for k in range(n):\n"
+                                   "        f.readline()\n"
+                                   "        while f.readline() != b'.\\r\\n': pass\n"
+                                   "        f.readline()\n"
+                                   "    command(b'QUIT'); s.close()\n"
+                                   "    best = min(best, time.perf_counter() - t)\n"
+                                   "print(n, best * 1000)\n")
+                        .arg(kRounds)
+                        .arg(host, port, user),
+                    messages);
 }
 
 struct Check
@@ -172,6 +209,8 @@ int main(int argc, char **argv)
 
     const double python = poplibMs(server, QStringLiteral("mil"), kMessages);
     const double pythonEmpty = poplibMs(server, QStringLiteral("vacio"), 0);
+    const double alone = serverMs(server, QStringLiteral("mil"), kMessages);
+    const double aloneEmpty = serverMs(server, QStringLiteral("vacio"), 0);
 
     TForm1 form;
     form.Agent1->setInstant(true);
@@ -197,25 +236,32 @@ int main(int argc, char **argv)
     std::printf("%d messages, best of %d rounds; a whole session (login to QUIT), then per message with the cost "
                 "of a session without messages taken off\n",
                 kMessages, kRounds);
-    std::printf("poplib STAT + TOP n 0:   %7.1f ms, %.3f ms per message\n", python,
-                (python - pythonEmpty) / kMessages);
+    std::printf("poplib STAT + TOP n 0:   %7.1f ms, %.3f ms per message; without messages %.1f ms\n", python,
+                (python - pythonEmpty) / kMessages, pythonEmpty);
+    std::printf("server alone:            %7.1f ms, %.3f ms per message; without messages %.1f ms (at best %.1fx "
+                "poplib, %.1fx per message)\n",
+                alone, (alone - aloneEmpty) / kMessages, aloneEmpty, python / alone,
+                (python - pythonEmpty) / (alone - aloneEmpty));
     const struct
     {
         const char *what;
         Check c;
         Check empty;
     } rows[] = {{"page hidden", hidden, hiddenEmpty}, {"page shown", shown, shownEmpty}};
-    bool met = true;
+    bool wholeMet = true, perMessageMet = true;
     for (const auto &r : rows) {
         const double ratio = python / r.c.bestMs;
         const double perMessage = (r.c.bestMs - r.empty.bestMs) / kMessages;
         const double ratioPerMessage = (python - pythonEmpty) / kMessages / perMessage;
+        const double stall = std::max(r.c.worstStallMs, r.empty.worstStallMs);
         std::printf("check, %-12s     %7.1f ms, %.1fx poplib; %.3f ms per message, %.1fx poplib (goal %.0fx); "
-                    "longest stall %.1f ms (goal %.0f ms)\n",
-                    r.what, r.c.bestMs, ratio, perMessage, ratioPerMessage, kGoalRatio,
-                    std::max(r.c.worstStallMs, r.empty.worstStallMs), kGoalStallMs);
-        met = met && ratioPerMessage >= kGoalRatio && r.c.worstStallMs <= kGoalStallMs;
+                    "without messages %.1f ms; longest stall %.1f ms (goal %.0f ms)\n",
+                    r.what, r.c.bestMs, ratio, perMessage, ratioPerMessage, kGoalRatio, r.empty.bestMs, stall,
+                    kGoalStallMs);
+        wholeMet = wholeMet && ratio >= kGoalRatio && stall <= kGoalStallMs;
+        perMessageMet = perMessageMet && ratioPerMessage >= kGoalRatio && stall <= kGoalStallMs;
     }
-    std::printf("%s\n", met ? "goals met (per message)" : "goals NOT met");
+    std::printf("goals: whole session %s; per message %s\n", wholeMet ? "met" : "NOT met",
+                perMessageMet ? "met" : "NOT met");
     return 0;
 }

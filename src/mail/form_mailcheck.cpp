@@ -21,6 +21,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <future>
+#include <optional>
+
 namespace {
 // Blanks and control characters at both ends go, as the account's fields are checked.
 QString recorta(const QString &text)
@@ -140,30 +143,72 @@ int TForm1::resumencorreo(int row, bool quiet)
 void TForm1::cargacabeceras(int n, int row)
 {
     // The lines go in by batches, with one round of window messages after each: a repaint of
-    // the list per line would cost far more than fetching the line.
+    // the list per line would cost far more than fetching the line. A batch is decoded on other
+    // threads while the next one comes from the server, and listed when that one has come.
     const QIcon sobre = trayImage(1);
     Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(1).arg(n));
     QCoreApplication::processEvents();
-    POP->headers(1, n, [&](int first, const QList<mail::Pop3Client::Listed> &listed) {
+    struct Lote
+    {
+        int first = 0;
+        QList<qint64> sizes;
+        std::future<QList<mail::MailMessage>> msgs;
+    };
+    std::optional<Lote> pendiente;
+    auto lista = [&](bool eventos) {
+        Lote lote = std::move(*pendiente);
+        pendiente.reset();
+        const QList<mail::MailMessage> msgs = lote.msgs.get();
         QList<QTreeWidgetItem *> items;
-        items.reserve(listed.size());
-        for (int i = 0; i < listed.size(); ++i) {
-            const mail::MailMessage msg = mail::parseHeader(listed.at(i).header);
+        items.reserve(msgs.size());
+        QDate dia;
+        QString fecha;
+        for (int i = 0; i < msgs.size(); ++i) {
+            const mail::MailMessage &msg = msgs.at(i);
             auto *item = new QTreeWidgetItem;
             item->setIcon(0, sobre);
             item->setText(0, msg.subject);
             item->setText(1, msg.from);
-            item->setText(2, msg.date.isValid() ? platform::dateToStr(msg.date.date()) : QString());
-            item->setText(3, QString::number(listed.at(i).size));
+            // A mailbox's messages come mostly by days: the date text is made once per day.
+            if (msg.date.isValid() && msg.date.date() != dia) {
+                dia = msg.date.date();
+                fecha = platform::dateToStr(dia);
+            }
+            item->setText(2, msg.date.isValid() ? fecha : QString());
+            item->setText(3, QString::number(lote.sizes.at(i)));
             item->setText(4, QStringLiteral("n/a"));
             item->setText(5, QString::number(row));
-            item->setText(6, QString::number(first + i));
+            item->setText(6, QString::number(lote.first + i));
             items.append(item);
         }
         lvHeaders->addTopLevelItems(items);
-        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(first + listed.size() - 1).arg(n));
-        QCoreApplication::processEvents();
-    });
+        Label3->setText(QStringLiteral("Mensaje %1 of %2").arg(lote.first + msgs.size() - 1).arg(n));
+        if (eventos)
+            QCoreApplication::processEvents();
+    };
+    try {
+        POP->headers(1, n, [&](int first, const QList<mail::Pop3Client::Listed> &listed) {
+            QList<QByteArray> raws;
+            QList<qint64> sizes;
+            raws.reserve(listed.size());
+            sizes.reserve(listed.size());
+            for (const mail::Pop3Client::Listed &l : listed) {
+                raws.append(l.header);
+                sizes.append(l.size);
+            }
+            auto msgs = std::async(std::launch::async, [raws = std::move(raws)] { return mail::parseHeaders(raws); });
+            if (pendiente)
+                lista(true);
+            pendiente = Lote{first, std::move(sizes), std::move(msgs)};
+        });
+    } catch (...) {
+        // What came in whole before the failure is listed, as it would have been at once.
+        if (pendiente)
+            lista(false);
+        throw;
+    }
+    if (pendiente)
+        lista(true);
 }
 
 void TForm1::Button8Click()

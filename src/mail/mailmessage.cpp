@@ -8,7 +8,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <future>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace mail {
 
@@ -205,6 +209,36 @@ MailMessage parseHeader(const QByteArray &raw)
         g_free(text);
     }
     return m;
+}
+
+QList<MailMessage> parseHeaders(const QList<QByteArray> &raws)
+{
+    initGMime(); // once, before any thread uses the library
+    QList<MailMessage> parsed(raws.size());
+    // Each thread parses objects of its own; the library's shared tables are read-only or
+    // locked. A few dozen headers do not pay for a thread.
+    constexpr qsizetype kPerThread = 32;
+    const qsizetype threads =
+        std::min<qsizetype>({4, qsizetype(std::max(1u, std::thread::hardware_concurrency())),
+                             (raws.size() + kPerThread - 1) / kPerThread});
+    MailMessage *out = parsed.data(); // each thread writes only its own elements
+    auto parseRange = [&raws, out](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            out[i] = parseHeader(raws.at(i));
+    };
+    if (threads <= 1) {
+        parseRange(0, raws.size());
+        return parsed;
+    }
+    const qsizetype share = (raws.size() + threads - 1) / threads;
+    std::vector<std::future<void>> others;
+    for (qsizetype t = 1; t < threads; ++t)
+        others.push_back(std::async(std::launch::async, parseRange, std::min(raws.size(), t * share),
+                                    std::min(raws.size(), (t + 1) * share)));
+    parseRange(0, std::min(raws.size(), share));
+    for (std::future<void> &f : others)
+        f.get();
+    return parsed;
 }
 
 } // namespace mail

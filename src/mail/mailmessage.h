@@ -34,5 +34,8 @@ MailMessage parseMessage(const QByteArray &raw);
 // The subject, sender and date of a header as TOP gives it, decoded as parseMessage decodes
 // them, without building the whole message: the check reads a thousand of them at a time.
 MailMessage parseHeader(const QByteArray &raw);
+// parseHeader of each header, in order; a long list is shared among a few threads, since the
+// sender's text alone costs more than reading its header from the server.
+QList<MailMessage> parseHeaders(const QList<QByteArray> &raws);
 
 } // namespace mail

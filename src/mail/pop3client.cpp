@@ -8,12 +8,14 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <cstdio>
+
 namespace mail {
 
 namespace {
 const QByteArray kCrlf = "\r\n";
 
-QString replyText(const QByteArray &line)
+QString replyText(QByteArrayView line)
 {
     // Servers speak ASCII; anything else shows as Latin-1 rather than breaking the message.
     return QString::fromLatin1(line).trimmed();
@@ -269,31 +271,44 @@ Pop3Client::Reply Pop3Client::command(const QByteArray &line)
 
 Pop3Client::Reply Pop3Client::readStatus()
 {
-    const QByteArray line = readLine();
+    const auto [line, length] = takeLine();
+    return statusOf(QByteArrayView(line, length));
+}
+
+Pop3Client::Reply Pop3Client::statusOf(QByteArrayView line)
+{
     Reply r;
     if (line.startsWith("+OK")) {
         r.ok = true;
-        r.text = replyText(line.mid(3));
+        r.text = replyText(line.sliced(3));
     } else if (line.startsWith("-ERR")) {
-        r.text = replyText(line.mid(4));
+        r.text = replyText(line.sliced(4));
     } else {
-        failConnection(QStringLiteral("Unexpected answer from the server: %1").arg(replyText(line.left(200))));
+        failConnection(QStringLiteral("Unexpected answer from the server: %1")
+                           .arg(replyText(line.first(std::min<qsizetype>(line.size(), 200)))));
     }
     return r;
 }
 
 QByteArray Pop3Client::readLine()
 {
+    const std::pair<const char *, qsizetype> line = takeLine();
+    return QByteArray(line.first, line.second);
+}
+
+std::pair<const char *, qsizetype> Pop3Client::takeLine()
+{
     for (;;) {
         const qsizetype end = m_buffer.indexOf('\n', m_pos);
         if (end >= 0) {
             if (end - m_pos > m_limits.lineBytes)
                 failConnection(QStringLiteral("The server sent a line longer than %1 bytes.").arg(m_limits.lineBytes));
-            QByteArray line = m_buffer.mid(m_pos, end - m_pos);
+            const char *line = m_buffer.constData() + m_pos;
+            qsizetype length = end - m_pos;
             m_pos = end + 1;
-            if (line.endsWith('\r'))
-                line.chop(1);
-            return line;
+            if (length > 0 && line[length - 1] == '\r')
+                --length;
+            return {line, length};
         }
         const qsizetype held = m_buffer.size() - m_pos;
         if (held > m_limits.lineBytes)
@@ -317,14 +332,17 @@ QByteArray Pop3Client::readMultiline()
 {
     QByteArray data;
     for (;;) {
-        QByteArray line = readLine();
-        if (line == ".")
+        // The line is read where it lies in the buffer: a thousand headers are a lot of lines.
+        auto [line, length] = takeLine();
+        if (length == 1 && line[0] == '.')
             return data;
-        if (line.startsWith('.'))
-            line.remove(0, 1);
-        if (data.size() + line.size() + 2 > m_limits.messageBytes)
+        if (length > 0 && line[0] == '.') {
+            ++line;
+            --length;
+        }
+        if (data.size() + length + 2 > m_limits.messageBytes)
             failConnection(QStringLiteral("The message is larger than %1 bytes.").arg(m_limits.messageBytes));
-        data.append(line);
+        data.append(line, length);
         data.append(kCrlf);
     }
 }
@@ -369,9 +387,42 @@ namespace {
 QByteArray listCommands(int from, int to)
 {
     QByteArray lines;
-    for (int k = from; k <= to; ++k)
-        lines += "TOP " + QByteArray::number(k) + " 0\r\nLIST " + QByteArray::number(k) + "\r\n";
+    lines.reserve(qsizetype(to - from + 1) * 32);
+    char number[16];
+    for (int k = from; k <= to; ++k) {
+        const int digits = std::snprintf(number, sizeof number, "%d", k);
+        lines.append("TOP ", 4).append(number, digits).append(" 0\r\nLIST ", 9);
+        lines.append(number, digits).append("\r\n", 2);
+    }
     return lines;
+}
+} // namespace
+
+namespace {
+// "+OK" then a blank or the end: the reply to TOP, read without making its text.
+bool plainOk(QByteArrayView line)
+{
+    return line.size() >= 3 && line.startsWith("+OK") && (line.size() == 3 || line.at(3) == ' ');
+}
+
+// The size in "+OK k size" when the reply is written exactly so, as servers write it; -2 when
+// it is written otherwise and must be read as any other reply.
+qint64 plainSize(QByteArrayView line)
+{
+    if (!line.startsWith("+OK "))
+        return -2;
+    qsizetype i = 4;
+    auto digits = [&](qint64 &value) {
+        const qsizetype from = i;
+        value = 0;
+        while (i < line.size() && i - from < 18 && line.at(i) >= '0' && line.at(i) <= '9')
+            value = value * 10 + (line.at(i++) - '0');
+        return i > from;
+    };
+    qint64 k = 0, bytes = 0;
+    if (!digits(k) || i >= line.size() || line.at(i++) != ' ' || !digits(bytes) || i != line.size())
+        return -2;
+    return bytes;
 }
 } // namespace
 
@@ -379,18 +430,23 @@ QList<Pop3Client::Listed> Pop3Client::readListed(int first, int last)
 {
     QList<Listed> listed;
     listed.reserve(last - first + 1);
+    // A refusal in the middle leaves other replies on the way: the session cannot go on.
+    auto refused = [this](QByteArrayView line) {
+        const Reply r = statusOf(line);
+        if (!r.ok)
+            failConnection(r.text.isEmpty() ? QStringLiteral("The server refused the command.") : r.text);
+        return r;
+    };
     for (int k = first; k <= last; ++k) {
-        // A refusal in the middle leaves other replies on the way: the session cannot go on.
-        const Reply top = readStatus();
-        if (!top.ok)
-            failConnection(top.text.isEmpty() ? QStringLiteral("The server refused the command.") : top.text);
         Listed l;
+        if (const auto [line, length] = takeLine(); !plainOk(QByteArrayView(line, length)))
+            refused(QByteArrayView(line, length));
         l.header = readMultiline();
-        const Reply list = readStatus();
-        if (!list.ok)
-            failConnection(list.text.isEmpty() ? QStringLiteral("The server refused the command.") : list.text);
-        l.size = sizeOf(list);
-        listed.append(l);
+        const auto [line, length] = takeLine();
+        l.size = plainSize(QByteArrayView(line, length));
+        if (l.size == -2)
+            l.size = sizeOf(refused(QByteArrayView(line, length)));
+        listed.append(std::move(l));
     }
     return listed;
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QSslSocket;
 
@@ -43,8 +44,9 @@ public:
     static constexpr quint16 kEncryptedPort = 995;
     static constexpr int kDefaultTimeoutMs = 120000;
     // Headers are handed over this many messages at a time; with PIPELINING at most two such
-    // batches of commands travel before their replies are read.
-    static constexpr int kPipelineBatch = 250;
+    // batches of commands travel before their replies are read. Each batch costs a repaint of
+    // the header list where it is shown, and a thousand headers take the server some 30 ms.
+    static constexpr int kPipelineBatch = 500;
 
     struct Limits
     {
@@ -111,7 +113,10 @@ private:
     void send(const QByteArray &lines);
     QList<Listed> readListed(int first, int last);
     Reply readStatus();
+    Reply statusOf(QByteArrayView line);
     QByteArray readLine();
+    // The next line without its line end, where it lies in the buffer until the next read.
+    std::pair<const char *, qsizetype> takeLine();
     QByteArray readMultiline();
     void readCapabilities();
     void startTls(const QString &host);

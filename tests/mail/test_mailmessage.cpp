@@ -146,4 +146,22 @@ TEST(MailMessage, HeaderAloneDecodesAsTheWholeMessage)
         EXPECT_EQ(header.from, whole.from);
         EXPECT_EQ(header.date, whole.date);
     }
+
+    // Decoded many at a time, on several threads, each header gives what it gives alone, in its
+    // place (each has a sender of its own); the counts fall on both sides of where the work is
+    // shared out.
+    for (const int n : {1, 31, 33, 97, 1000}) {
+        QList<QByteArray> many;
+        for (int i = 0; i < n; ++i)
+            many << "From: n" + QByteArray::number(i) + "@x.es\r\n" + headers.at(i % headers.size());
+        const QList<mail::MailMessage> parsed = mail::parseHeaders(many);
+        ASSERT_EQ(parsed.size(), n);
+        for (int i = 0; i < n; ++i) {
+            const mail::MailMessage alone = mail::parseHeader(many.at(i));
+            EXPECT_EQ(parsed[i].subject, alone.subject) << n << " " << i;
+            EXPECT_EQ(parsed[i].from, alone.from) << n << " " << i;
+            EXPECT_EQ(parsed[i].date, alone.date) << n << " " << i;
+        }
+    }
+    EXPECT_TRUE(mail::parseHeaders({}).isEmpty());
 }
