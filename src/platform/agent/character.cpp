@@ -174,6 +174,7 @@ void Character::StopAll(const QString &)
     m_balloon->hide();
     muteListening(false);
     startIdle();
+    Q_EMIT stopped();
     if (wasBusy) {
         Q_EMIT idle();
         m_agent.characterBecameIdle();

@@ -68,6 +68,8 @@ public:
     CommandCollection &Commands() { return m_commands; }
 
     bool busy() const { return m_current.has_value() || !m_queue.empty(); }
+    // The requests waiting behind the one being carried out.
+    qsizetype queued() const { return qsizetype(m_queue.size()); }
     // Whether the microphone is being listened to.
     bool listening() const;
     // What the recognizer heard, as words of one of the phrases or empty: raises the control's
@@ -84,6 +86,8 @@ public:
 Q_SIGNALS:
     void idle();
     void speechStarted();
+    // StopAll has dropped every request: whoever feeds the character stops too.
+    void stopped();
 
 private:
     enum class Kind { Show, Hide, Speak, Think, Play, Move };
