@@ -11,6 +11,7 @@
 #include "web/readaloud.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -42,6 +43,7 @@ constexpr qsizetype kLineBytes = 5 * 1024 * 1024;
 constexpr int kLineSpeakingMs = 8000;
 constexpr qint64 kShortLinesBytes = 16 * 1024 * 1024;
 constexpr qsizetype kShortLinesAhead = 8;
+constexpr qsizetype kClipboardMb[] = {50, 200};
 
 double msBetween(SteadyClock::rep from, SteadyClock::rep to)
 {
@@ -284,5 +286,43 @@ int main(int argc, char **argv)
                 "at most %lld requests queued\n",
                 static_cast<long long>(longestMs), kStallGoalMs, verdict(longestMs <= kStallGoalMs),
                 static_cast<long long>(mostQueued));
+
+    // A clipboard text of 50 and 200 MB read aloud as "Leer Portapapeles" reads it: the longest
+    // stall of the window, and of it the platform's own read of the clipboard, which no reader
+    // can spare.
+    for (const qsizetype mb : kClipboardMb) {
+        {
+            const QString piece = QString::fromUtf8("una palabra más con su acento y otra más, ");
+            QString big;
+            big.reserve(mb * 1024 * 1024 + piece.size());
+            while (big.size() < mb * 1024 * 1024)
+                big += piece;
+            QGuiApplication::clipboard()->setText(big);
+        }
+        pumpFor(100);
+        longestMs = 0;
+        qint64 readMs = 0;
+        gap.restart();
+        ticker.start();
+        QTimer::singleShot(0, [&, merlin] {
+            QElapsedTimer read;
+            read.start();
+            QString text;
+            const bool hasText = web::textoPortapapeles(QGuiApplication::clipboard()->mimeData(), text);
+            readMs = read.elapsed();
+            if (hasText && !web::esDireccionWeb(text))
+                merlin->speakTagged(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, {}), plainSpeech(text));
+        });
+        pumpFor(3000);
+        merlin->StopAll();
+        longestMs = std::max(longestMs, gap.elapsed());
+        pumpFor(100);
+        ticker.stop();
+        QGuiApplication::clipboard()->clear();
+        std::printf("%lld MB clipboard text read aloud: longest window stall %lld ms, of it %lld ms the clipboard's "
+                    "own read (goal %.0f ms beyond that) %s\n",
+                    static_cast<long long>(mb), static_cast<long long>(longestMs), static_cast<long long>(readMs),
+                    kStallGoalMs, verdict(longestMs - readMs <= kStallGoalMs));
+    }
     return 0;
 }

@@ -39,6 +39,8 @@ public:
     bool Visible() const { return m_visible; }
     // A text with speech output tags, or an empty text and the path of a ".wav" file.
     void Speak(const QString &Text, const QString &Url = {});
+    // Speak(Tags + Text), without putting a long text together with its tags.
+    void speakTagged(const QString &Tags, const QString &Text);
     void Think(const QString &Text);
     void Play(const QString &Animation);
     void StopAll(const QString &Types = {});
@@ -96,6 +98,7 @@ private:
         Kind kind = Kind::Play;
         bool fast = false;
         QString text;
+        QString tags; // in front of the text
         QString url;
         std::shared_ptr<SoundStream> wav;
         const Animation *animation = nullptr;
