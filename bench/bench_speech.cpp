@@ -1,7 +1,7 @@
 // Speech speed and bounds: time from Speak to the first sample of sound, synthesis speed against
 // real time, the time to the first sample handed to the sound server (also right after a cut-off
 // sentence), the memory taken while a long text is spoken and the longest stall of the window
-// while a 5 MB line is read aloud. Run by hand (see README.md).
+// while a 5 MB line, and a 16 MB file of short lines, are read aloud. Run by hand (see README.md).
 
 #include "platform/agent/agent.h"
 #include "platform/agent/character.h"
@@ -11,8 +11,10 @@
 #include "web/readaloud.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -39,6 +41,9 @@ constexpr int kLongWords = 20000;
 constexpr int kLongSpeakingMs = 15000;
 constexpr qsizetype kLineBytes = 5 * 1024 * 1024;
 constexpr int kLineSpeakingMs = 8000;
+constexpr qint64 kShortLinesBytes = 16 * 1024 * 1024;
+constexpr qsizetype kShortLinesAhead = 8;
+constexpr qsizetype kClipboardMb[] = {50, 200};
 
 double msBetween(SteadyClock::rep from, SteadyClock::rep to)
 {
@@ -222,8 +227,10 @@ int main(int argc, char **argv)
     ticker.start();
     QTimer::singleShot(0, [&] {
         web::compruebaFicheroLeido(path);
-        web::leeLineasFichero(merlin, path, [merlin](const QStringList &lines, const QString &) {
-            for (const QString &line : lines)
+        web::leeLineasFichero(merlin, path, [merlin](const QString &text, const QString &) {
+            qsizetype from = 0;
+            QString line;
+            while (web::siguienteLinea(text, from, line))
                 merlin->Speak(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, plainSpeech(line)));
         });
     });
@@ -234,5 +241,88 @@ int main(int argc, char **argv)
     ticker.stop();
     std::printf("5 MB line read aloud: longest window stall %lld ms (goal %.0f ms) %s\n",
                 static_cast<long long>(longestMs), kStallGoalMs, verdict(longestMs <= kStallGoalMs));
+
+    // A 16 MB file of short lines read aloud as "Leer Fichero" reads it, a few lines handed to
+    // the character at a time: the longest stall, and the most requests it held waiting.
+    {
+        QFile f(dir.filePath(QStringLiteral("lineas.txt")));
+        f.open(QIODevice::WriteOnly);
+        const QByteArray shortLine("Hola.\n");
+        QByteArray block;
+        while (block.size() < 1024 * 1024)
+            block += shortLine;
+        while (f.size() + block.size() <= kShortLinesBytes)
+            f.write(block);
+    }
+    const QString shortPath = dir.filePath(QStringLiteral("lineas.txt"));
+    longestMs = 0;
+    qsizetype mostQueued = 0;
+    QPointer<web::LectorLineas> reader;
+    pumpFor(100);
+    gap.restart();
+    ticker.start();
+    QTimer::singleShot(0, [&] {
+        web::compruebaFicheroLeido(shortPath);
+        web::leeLineasFichero(merlin, shortPath, [&, merlin](const QString &text, const QString &) {
+            reader = new web::LectorLineas(
+                text,
+                [&, merlin](const QString &line) {
+                    merlin->Speak(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, plainSpeech(line)));
+                    mostQueued = std::max(mostQueued, merlin->queued());
+                },
+                [merlin] { return merlin->queued() >= kShortLinesAhead; });
+            QObject::connect(merlin, &Character::speechStarted, reader, &web::LectorLineas::alimenta);
+            QObject::connect(merlin, &Character::idle, reader, &web::LectorLineas::alimenta);
+            reader->alimenta();
+        });
+    });
+    pumpFor(kLineSpeakingMs);
+    merlin->StopAll();
+    longestMs = std::max(longestMs, gap.elapsed());
+    delete reader.data();
+    pumpFor(100);
+    ticker.stop();
+    std::printf("16 MB file of short lines read aloud: longest window stall %lld ms (goal %.0f ms) %s, "
+                "at most %lld requests queued\n",
+                static_cast<long long>(longestMs), kStallGoalMs, verdict(longestMs <= kStallGoalMs),
+                static_cast<long long>(mostQueued));
+
+    // A clipboard text of 50 and 200 MB read aloud as "Leer Portapapeles" reads it: the longest
+    // stall of the window, and of it the platform's own read of the clipboard, which no reader
+    // can spare.
+    for (const qsizetype mb : kClipboardMb) {
+        {
+            const QString piece = QString::fromUtf8("una palabra más con su acento y otra más, ");
+            QString big;
+            big.reserve(mb * 1024 * 1024 + piece.size());
+            while (big.size() < mb * 1024 * 1024)
+                big += piece;
+            QGuiApplication::clipboard()->setText(big);
+        }
+        pumpFor(100);
+        longestMs = 0;
+        qint64 readMs = 0;
+        gap.restart();
+        ticker.start();
+        QTimer::singleShot(0, [&, merlin] {
+            QElapsedTimer read;
+            read.start();
+            QString text;
+            const bool hasText = web::textoPortapapeles(QGuiApplication::clipboard()->mimeData(), text);
+            readMs = read.elapsed();
+            if (hasText && !web::esDireccionWeb(text))
+                merlin->speakTagged(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, {}), plainSpeech(text));
+        });
+        pumpFor(3000);
+        merlin->StopAll();
+        longestMs = std::max(longestMs, gap.elapsed());
+        pumpFor(100);
+        ticker.stop();
+        QGuiApplication::clipboard()->clear();
+        std::printf("%lld MB clipboard text read aloud: longest window stall %lld ms, of it %lld ms the clipboard's "
+                    "own read (goal %.0f ms beyond that) %s\n",
+                    static_cast<long long>(mb), static_cast<long long>(longestMs), static_cast<long long>(readMs),
+                    kStallGoalMs, verdict(longestMs - readMs <= kStallGoalMs));
+    }
     return 0;
 }

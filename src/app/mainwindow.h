@@ -279,6 +279,7 @@ public:
     QString marcaInicio, marcaFin;                // the markers of the last request
     bool cargandoIdiomas = false;                 // the lists are being filled, not chosen
     QMetaObject::Connection cadenaPortapapeles;   // the clipboard watch while the window takes part
+    QPointer<QObject> lecturaFichero;             // the file being read aloud, line by line
     QWidget *StatusBar1 = nullptr;
     QPushButton *Button29 = nullptr, *Button31 = nullptr, *Button34 = nullptr, *Button35 = nullptr;
     QPushButton *Button36 = nullptr, *Button10 = nullptr, *Button30 = nullptr, *Button41 = nullptr;

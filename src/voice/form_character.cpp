@@ -82,15 +82,16 @@ void TForm1::Hablar(const QString &text, const QString &flag)
 {
     // A mail header line comes from outside: once decoded, it is said as it stands.
     QString t = flag == QLatin1String("@") ? platform::agent::plainSpeech(voice::decodeline(platform::toAnsi(text))) : text;
-    t = voice::tagPrefix(CheckBox3->isChecked(), Edit5->text(), CheckBox4->isChecked(), Edit8->text(),
-                         RadioGroup1->itemIndex(), t);
+    // The tags go to the character beside the text: a long text is not copied to carry them.
+    const QString tags = voice::tagPrefix(CheckBox3->isChecked(), Edit5->text(), CheckBox4->isChecked(), Edit8->text(),
+                                          RadioGroup1->itemIndex(), QString());
     if (!personajecargado)
         return;
     const bool visible = personaje->Visible();
     if (!visible)
         personaje->Show(false);
-    if (!t.isEmpty())
-        personaje->Speak(t, QString());
+    if (!tags.isEmpty() || !t.isEmpty())
+        personaje->speakTagged(tags, t);
     if (!visible)
         personaje->Hide(false);
 }

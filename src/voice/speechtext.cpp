@@ -57,16 +57,17 @@ QString tagPrefix(bool speedOn, const QString &speedText, bool pitchOn, const QS
         const QString v = trimBlanksAndControls(value);
         return v.contains(QLatin1Char('\\')) ? QString() : QLatin1String(name) + v + QLatin1Char('\\');
     };
-    QString text = words;
-    if (speedOn)
-        text = tag("\\Spd=", speedText) + text;
-    if (pitchOn)
-        text = tag("\\Pit=", pitchText) + text;
+    // The tags are put together first, so that a long text is copied once, or not at all.
+    QString prefix;
     if (styleIndex == static_cast<int>(VoiceStyle::Monotone))
-        text = QStringLiteral("\\Chr=\"Monotone\"\\") + text;
+        prefix = QStringLiteral("\\Chr=\"Monotone\"\\");
     else if (styleIndex == static_cast<int>(VoiceStyle::Whisper))
-        text = QStringLiteral("\\Chr=\"Whisper\"\\") + text;
-    return text;
+        prefix = QStringLiteral("\\Chr=\"Whisper\"\\");
+    if (pitchOn)
+        prefix += tag("\\Pit=", pitchText);
+    if (speedOn)
+        prefix += tag("\\Spd=", speedText);
+    return prefix.isEmpty() ? words : prefix + words;
 }
 
 int roundHalfEven(int size, int percent)

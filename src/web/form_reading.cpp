@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/formwidgets.h"
+#include "platform/agent/character.h"
 #include "platform/agent/speechscript.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
@@ -60,13 +61,43 @@ void TForm1::Button23Click()
     if (file.isEmpty())
         return;
     web::compruebaFicheroLeido(file);
+    // A new file replaces the one being read.
+    delete lecturaFichero.data();
     // A long file is decoded away from the window, which goes on answering meanwhile.
-    web::leeLineasFichero(this, file, [this](const QStringList &lines, const QString &failure) {
+    web::leeLineasFichero(this, file, [this](const QString &text, const QString &failure) {
         platform::ErrorReport::guard([&] {
             if (!failure.isEmpty())
                 throw platform::IoError(failure);
-            for (const QString &line : lines)
-                Hablar(platform::agent::plainSpeech(line), QString());
+            if (!personajecargado)
+                return;
+            delete lecturaFichero.data();
+            // Enough queued to go on speaking until the next speech starts, and no more.
+            constexpr qsizetype kPeticionesDelante = 8;
+            QPointer<platform::agent::Character> character(personaje);
+            auto *lector = new web::LectorLineas(
+                text,
+                [this, character](const QString &line) {
+                    if (personajecargado && personaje == character)
+                        Hablar(platform::agent::plainSpeech(line), QString());
+                },
+                [character] { return !character || character->queued() >= kPeticionesDelante; }, this);
+            lecturaFichero = lector;
+            // StopAll (a click on the character, an alarm, the exits) ends the reading, and so
+            // does the character's unloading.
+            const auto para = [lector] {
+                lector->para();
+                lector->deleteLater();
+            };
+            connect(personaje, &platform::agent::Character::stopped, lector, para);
+            connect(personaje, &QObject::destroyed, lector, para);
+            connect(personaje, &platform::agent::Character::speechStarted, lector, &web::LectorLineas::alimenta);
+            connect(personaje, &platform::agent::Character::idle, lector, [lector] {
+                if (lector->terminado())
+                    lector->deleteLater();
+                else
+                    lector->alimenta();
+            });
+            lector->alimenta();
         });
     });
 }

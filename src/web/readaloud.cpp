@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -57,14 +58,14 @@ void compruebaFicheroLeido(const QString &path)
 }
 
 void leeLineasFichero(QObject *context, const QString &path,
-                      std::function<void(const QStringList &lines, const QString &failure)> done)
+                      std::function<void(const QString &text, const QString &failure)> done)
 {
     const QPointer<QObject> target(context);
     QThreadPool::globalInstance()->start([target, path, done = std::move(done)] {
-        QStringList lines;
+        QString text;
         QString failure;
         try {
-            lines = lineasFichero(platform::readWholeFile(path));
+            text = textoLineas(platform::readWholeFile(path));
         } catch (const platform::Error &e) {
             failure = e.message();
         }
@@ -72,35 +73,89 @@ void leeLineasFichero(QObject *context, const QString &path,
             return;
         QMetaObject::invokeMethod(
             target.data(),
-            [target, done, lines = std::move(lines), failure] {
+            [target, done, text = std::move(text), failure] {
                 if (target)
-                    done(lines, failure);
+                    done(text, failure);
             },
             Qt::QueuedConnection);
     });
 }
 
-QStringList lineasFichero(const QByteArray &bytes)
+QString textoLineas(const QByteArray &bytes)
 {
-    // A line ends at CR LF, CR or LF (files written here end their lines with LF alone); the
-    // text ends at its end or at the first Ctrl-Z, and a line end there starts no line.
     QString texto = textoFichero(bytes);
     const qsizetype z = texto.indexOf(QChar(0x1A));
     if (z >= 0)
         texto.truncate(z);
+    return texto;
+}
+
+bool siguienteLinea(const QString &texto, qsizetype &from, QString &line)
+{
+    // A line ends at CR LF, CR or LF (files written here end their lines with LF alone); a line
+    // end at the end of the text starts no line.
+    if (from >= texto.size())
+        return false;
+    qsizetype end = from;
+    while (end < texto.size() && texto.at(end) != QLatin1Char('\r') && texto.at(end) != QLatin1Char('\n'))
+        ++end;
+    line = texto.mid(from, end - from);
+    if (end < texto.size() && texto.at(end) == QLatin1Char('\r') && end + 1 < texto.size()
+        && texto.at(end + 1) == QLatin1Char('\n'))
+        ++end;
+    from = end + 1;
+    return true;
+}
+
+QStringList lineasFichero(const QByteArray &bytes)
+{
+    const QString texto = textoLineas(bytes);
     QStringList lines;
     qsizetype from = 0;
-    while (from < texto.size()) {
-        qsizetype end = from;
-        while (end < texto.size() && texto.at(end) != QLatin1Char('\r') && texto.at(end) != QLatin1Char('\n'))
-            ++end;
-        lines << texto.mid(from, end - from);
-        if (end < texto.size() && texto.at(end) == QLatin1Char('\r') && end + 1 < texto.size()
-            && texto.at(end + 1) == QLatin1Char('\n'))
-            ++end;
-        from = end + 1;
-    }
+    QString line;
+    while (siguienteLinea(texto, from, line))
+        lines << line;
     return lines;
+}
+
+LectorLineas::LectorLineas(QString text, std::function<void(const QString &)> habla, std::function<bool()> lleno,
+                           QObject *parent)
+    : QObject(parent), m_text(std::move(text)), m_habla(std::move(habla)), m_lleno(std::move(lleno))
+{
+}
+
+void LectorLineas::para()
+{
+    m_text.clear();
+    m_from = 0;
+}
+
+void LectorLineas::alimenta()
+{
+    // Lines that queue nothing (blank ones, or with the character gone quiet) must not keep the
+    // window for a whole file in one go either.
+    constexpr int kLineasPorVuelta = 32;
+    // Saying a line may run the character's queue out at once and call here again: the loop
+    // below goes on checking, so that call has nothing to add.
+    if (m_dentro)
+        return;
+    m_dentro = true;
+    QString line;
+    int n = 0;
+    while (n < kLineasPorVuelta && !m_lleno() && siguienteLinea(m_text, m_from, line)) {
+        m_habla(line);
+        ++n;
+    }
+    m_dentro = false;
+    if (n < kLineasPorVuelta)
+        return;
+    if (!terminado() && !m_vuelta) {
+        m_vuelta = true;
+        QTimer::singleShot(0, this, [this] {
+            m_vuelta = false;
+            alimenta();
+        });
+    }
 }
 
 QString textoCaja(const QString &plainText)

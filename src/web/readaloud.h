@@ -29,15 +29,47 @@ QString textoFichero(const QByteArray &bytes);
 inline constexpr qint64 kMaxFicheroLeido = 16 * 1024 * 1024;
 void compruebaFicheroLeido(const QString &path);
 
-// Reads a file's lines (lineasFichero) on a worker thread, so that a long file does not stop the
-// window, and hands them to `done` on the thread of `context`, unless `context` is gone by then;
-// a file that cannot be read gives no lines and the error's message as `failure`.
+// Reads a file's text as its lines are read aloud (textoLineas) on a worker thread, so that a
+// long file does not stop the window, and hands it to `done` on the thread of `context`, unless
+// `context` is gone by then; a file that cannot be read gives no text and the error's message as
+// `failure`.
 void leeLineasFichero(QObject *context, const QString &path,
-                      std::function<void(const QStringList &lines, const QString &failure)> done);
+                      std::function<void(const QString &text, const QString &failure)> done);
+
+// A file's text up to where its lines end: its end or its first Ctrl-Z.
+QString textoLineas(const QByteArray &bytes);
+
+// The line of `text` that begins at `from`, and `from` moved past its end (CR LF, CR or LF);
+// false when no line begins there.
+bool siguienteLinea(const QString &text, qsizetype &from, QString &line);
 
 // The lines of a text file as they are read aloud, one speech each; a blank line is an empty
 // text and an empty file has none.
 QStringList lineasFichero(const QByteArray &bytes);
+
+// Hands the lines of a text to the character one speech each, in order, a few at a time: a
+// file of millions of short lines would otherwise stall the window while they are all queued,
+// and hold millions of requests. `alimenta` is called whenever the character's queue may have
+// run low (a speech starts, the character falls idle); it says lines while `lleno` is false, at
+// most a turn's worth, and comes back on the next turn of the event loop for the rest.
+class LectorLineas : public QObject
+{
+public:
+    LectorLineas(QString text, std::function<void(const QString &line)> habla, std::function<bool()> lleno,
+                 QObject *parent = nullptr);
+    void alimenta();
+    // No more lines are said, even from a call already on its way.
+    void para();
+    bool terminado() const { return m_from >= m_text.size(); }
+
+private:
+    QString m_text;
+    qsizetype m_from = 0;
+    std::function<void(const QString &)> m_habla;
+    std::function<bool()> m_lleno;
+    bool m_dentro = false;  // saying a line
+    bool m_vuelta = false;  // a call on the next turn is already asked for
+};
 
 // The text of a text box as the character gets it: its lines joined by CR LF.
 QString textoCaja(const QString &plainText);

@@ -488,7 +488,16 @@ private:
         m_form = std::make_unique<TForm1>();
         // Nothing is heard and every character request ends at once; what was asked is kept.
         m_form->Agent1->setInstant(true);
-        m_form->Agent1->setRequestLog([this](const QString &line) { m_said.push_back(line); });
+        m_form->Agent1->setRequestLog([this](const QString &line) {
+            m_said.push_back(line);
+            if (m_form && m_form->personajecargado && m_form->personaje)
+                m_mostQueued = std::max(m_mostQueued, m_form->personaje->queued());
+            if (m_clickAfter > 0 && --m_clickAfter == 0) {
+                QTimer::singleShot(0, m_form.get(), [this] {
+                    Q_EMIT m_form->Agent1->Click(m_form->nombrepersonaje, 1, 0, 0, 0);
+                });
+            }
+        });
         m_form->setSondaBandeja([this] { return m_bandeja; });
         m_form->FormCreate();
         m_report = std::make_unique<TReport>();
@@ -888,6 +897,10 @@ private:
             return chooseFromCharacterMenu(buttonText.trimmed());
         if (what == QLatin1String("hear"))
             return hearWords(buttonText.trimmed());
+        if (what == QLatin1String("clickafter")) {
+            m_clickAfter = number(buttonText);
+            return;
+        }
         const int button = number(buttonText);
         platform::agent::Agent *agent = m_form->Agent1;
         const QString id = m_form->nombrepersonaje;
@@ -1074,6 +1087,11 @@ private:
             for (const QString &m : m_menus)
                 out(QStringLiteral("menu: ") + m);
             m_menus.clear();
+            return;
+        }
+        if (what == QLatin1String("queued")) {
+            out(QStringLiteral("queued: at most %1").arg(m_mostQueued));
+            m_mostQueued = 0;
             return;
         }
         if (what == QLatin1String("said")) {
@@ -1469,6 +1487,8 @@ private:
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<TReport> m_report;
     std::vector<QString> m_said;
+    qsizetype m_mostQueued = 0; // the most requests the character held waiting as one was sent
+    int m_clickAfter = 0;       // requests still to be sent before the user clicks the character
 };
 
 } // namespace

@@ -131,6 +131,28 @@ void Character::Speak(const QString &Text, const QString &Url)
     enqueue(r);
 }
 
+void Character::speakTagged(const QString &Tags, const QString &Text)
+{
+    if (Tags.isEmpty() || Text.isEmpty()) {
+        Speak(Tags.isEmpty() ? Text : Tags);
+        return;
+    }
+    // Alternatives are chosen in the text, after the tags, as Speak chooses them after its
+    // leading tags; a text with several is short enough to be put together.
+    const QStringList alternatives = speechAlternatives(Text);
+    if (alternatives.size() > 1) {
+        Speak(Tags + Text);
+        return;
+    }
+    Request r = request(Kind::Speak);
+    r.tags = Tags;
+    // The choice is drawn all the same, so that the choices after it are those Speak makes.
+    r.text = alternatives.at(int(std::uniform_int_distribution<qsizetype>(0, alternatives.size() - 1)(m_random)));
+    if (m_agent.logging())
+        m_agent.logRequest(QStringLiteral("Speak(\"%1\")").arg(Tags + Text));
+    enqueue(r);
+}
+
 void Character::Think(const QString &Text)
 {
     if (m_agent.logging())
@@ -174,6 +196,7 @@ void Character::StopAll(const QString &)
     m_balloon->hide();
     muteListening(false);
     startIdle();
+    Q_EMIT stopped();
     if (wasBusy) {
         Q_EMIT idle();
         m_agent.characterBecameIdle();
@@ -334,7 +357,7 @@ void Character::startRequest()
                 VoiceSettings voice;
                 showPage(parseSpeechPage(r.text, end, voice, kInstantPageChars).displayText, -1);
             } else {
-                m_sound = SpeechEngine::instance().speak(r.text, voiceForMode(m_ttsModeId));
+                m_sound = SpeechEngine::instance().speak(r.text, voiceForMode(m_ttsModeId), r.tags);
             }
         } else if (!instant) {
             m_sound = r.wav;

@@ -39,6 +39,8 @@ public:
     bool Visible() const { return m_visible; }
     // A text with speech output tags, or an empty text and the path of a ".wav" file.
     void Speak(const QString &Text, const QString &Url = {});
+    // Speak(Tags + Text), without putting a long text together with its tags.
+    void speakTagged(const QString &Tags, const QString &Text);
     void Think(const QString &Text);
     void Play(const QString &Animation);
     void StopAll(const QString &Types = {});
@@ -68,6 +70,8 @@ public:
     CommandCollection &Commands() { return m_commands; }
 
     bool busy() const { return m_current.has_value() || !m_queue.empty(); }
+    // The requests waiting behind the one being carried out.
+    qsizetype queued() const { return qsizetype(m_queue.size()); }
     // Whether the microphone is being listened to.
     bool listening() const;
     // What the recognizer heard, as words of one of the phrases or empty: raises the control's
@@ -84,6 +88,8 @@ public:
 Q_SIGNALS:
     void idle();
     void speechStarted();
+    // StopAll has dropped every request: whoever feeds the character stops too.
+    void stopped();
 
 private:
     enum class Kind { Show, Hide, Speak, Think, Play, Move };
@@ -92,6 +98,7 @@ private:
         Kind kind = Kind::Play;
         bool fast = false;
         QString text;
+        QString tags; // in front of the text
         QString url;
         std::shared_ptr<SoundStream> wav;
         const Animation *animation = nullptr;

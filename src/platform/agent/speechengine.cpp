@@ -136,6 +136,7 @@ struct SpeechEngine::Impl
         std::shared_ptr<SoundStream> stream;
         std::function<void()> work;
         QString text; // a text read a page at a time, instead of the script
+        QString tags; // the tags that set the voice for all of it
         bool paged = false;
     };
 
@@ -303,6 +304,8 @@ struct SpeechEngine::Impl
             stream.aheadLimit = qint64(kAheadMs) * rate / 1000;
         }
         VoiceSettings voice;
+        for (qsizetype t = 0; t < job.tags.size();)
+            parseSpeechPage(job.tags, t, voice, kPageChars);
         qsizetype at = 0;
         while (at < job.text.size() && !stream.cancelled.load()) {
             const SpeechScript script = parseSpeechPage(job.text, at, voice, kPageChars);
@@ -361,7 +364,7 @@ std::shared_ptr<SoundStream> SpeechEngine::start(const SpeechScript &script, con
     return stream;
 }
 
-std::shared_ptr<SoundStream> SpeechEngine::speak(const QString &text, const QString &voice)
+std::shared_ptr<SoundStream> SpeechEngine::speak(const QString &text, const QString &voice, const QString &tags)
 {
     auto stream = std::make_shared<SoundStream>();
     {
@@ -370,6 +373,7 @@ std::shared_ptr<SoundStream> SpeechEngine::speak(const QString &text, const QStr
         job.voice = voice;
         job.stream = stream;
         job.text = text;
+        job.tags = tags;
         job.paged = true;
         d->jobs.push_back(std::move(job));
     }

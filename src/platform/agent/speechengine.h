@@ -79,7 +79,10 @@ public:
     std::shared_ptr<SoundStream> start(const SpeechScript &script, const QString &voice = QLatin1String(kDefaultVoice));
     // Starts speaking a text with speech output tags, of any length: it is read a page at a time
     // on the engine's thread and made only a few seconds ahead of what is being played.
-    std::shared_ptr<SoundStream> speak(const QString &text, const QString &voice = QLatin1String(kDefaultVoice));
+    // Tags in `tags` set the voice before the text begins, so that a long text need not be
+    // copied to have them put in front.
+    std::shared_ptr<SoundStream> speak(const QString &text, const QString &voice = QLatin1String(kDefaultVoice),
+                                       const QString &tags = {});
     // Why the engine could not start, once it has tried; empty while it works.
     QString failure() const;
     // Speaks into memory and waits for the end; throws platform::Error when the engine fails.

@@ -182,7 +182,8 @@ QString plainSpeech(const QString &text)
 
 QStringList speechAlternatives(const QString &text)
 {
-    // A long text without alternatives is not copied.
+    // A long text without alternatives is not copied, nor one whose every bar is escaped (text
+    // from outside the assistant).
     if (!text.contains(QLatin1Char('|')))
         return {text};
     // The tags in front of the first alternative set the voice for whichever one is said.
@@ -195,6 +196,18 @@ QStringList speechAlternatives(const QString &text)
             break;
         prefixEnd += m.capturedLength();
     }
+    // A bar is escaped by an odd run of backslashes before it (a pair is one backslash said).
+    qsizetype bar = text.indexOf(QLatin1Char('|'), prefixEnd);
+    while (bar >= 0) {
+        qsizetype slashes = 0;
+        while (bar - 1 - slashes >= prefixEnd && text[bar - 1 - slashes] == QLatin1Char('\\'))
+            ++slashes;
+        if (slashes % 2 == 0)
+            break;
+        bar = text.indexOf(QLatin1Char('|'), bar + 1);
+    }
+    if (bar < 0)
+        return {text};
     const QString prefix = text.left(prefixEnd);
     QStringList alternatives;
     qsizetype begin = prefixEnd;

@@ -148,3 +148,23 @@ TEST(Speech, SoundFileIsSpokenForItsWholeLength)
     ASSERT_TRUE(idle.wait(10000));
     EXPECT_FALSE(robby->busy());
 }
+
+// Tags handed beside a text set its voice as they do in front of it: a long text is spoken
+// without being put together with them.
+TEST(Speech, TagsBesideTheTextSetItsVoice)
+{
+    const auto samples = [](std::shared_ptr<SoundStream> stream) {
+        std::unique_lock lock(stream->mutex);
+        // Short enough to be made whole within what the engine makes ahead of the playing.
+        stream->grown.wait(lock, [&] { return stream->finished; });
+        return stream->made();
+    };
+    const QString sentence = "Hola, buenos días.";
+    SpeechEngine &engine = SpeechEngine::instance();
+    const qint64 plain = samples(engine.speak(sentence));
+    const qint64 beside = samples(engine.speak(sentence, QLatin1String(kDefaultVoice), "\\Spd=250\\"));
+    const qint64 slowBeside = samples(engine.speak(sentence, QLatin1String(kDefaultVoice), "\\Spd=100\\"));
+    EXPECT_GT(beside, 0);
+    EXPECT_LT(beside, plain * 3 / 4);
+    EXPECT_GT(slowBeside, plain);
+}

@@ -73,6 +73,10 @@ TEST(SpeechScript, AlternativesKeepTheLeadingTags)
     EXPECT_EQ(speechAlternatives("a|b |"), (QStringList{"a", "b ", ""}));
     EXPECT_EQ(speechAlternatives("\\Spd=163\\\\Pit=90\\uno|dos"),
               (QStringList{"\\Spd=163\\\\Pit=90\\uno", "\\Spd=163\\\\Pit=90\\dos"}));
+    // A bar after an odd run of backslashes is escaped; the closing one of a leading tag escapes none.
+    EXPECT_EQ(speechAlternatives("a\\|b\\\\\\|c"), QStringList{"a\\|b\\\\\\|c"});
+    EXPECT_EQ(speechAlternatives("a\\\\|b"), (QStringList{"a\\\\", "b"}));
+    EXPECT_EQ(speechAlternatives("\\Spd=150\\|b"), (QStringList{"\\Spd=150\\", "\\Spd=150\\b"}));
 }
 
 TEST(SpeechScript, LongTextsAreReadInPagesCutAfterSentences)
