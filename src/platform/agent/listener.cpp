@@ -105,8 +105,8 @@ int sourceRate()
             if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
                 break;
         if (pa_context_get_state(context) == PA_CONTEXT_READY) {
-            // The client's own choice of source (PULSE_SOURCE, client.conf) goes before the
-            // server's default, as it does for the stream.
+            // The source named in PULSE_SOURCE goes before the server's default, as it does
+            // for the stream.
             const char *chosen = std::getenv("PULSE_SOURCE");
             struct Answer { int *rate; bool *done; } answer{&rate, &done};
             pa_operation *op = pa_context_get_source_info_by_name(
