@@ -66,7 +66,10 @@ double msBetween(SteadyClock::time_point from, SteadyClock::time_point to)
 class PrivateServer
 {
 public:
-    bool start()
+    // The sink runs at sinkRate, as a desktop's sound card runs at 44.1 or 48 kHz: an idle sink
+    // would take the rate of the first stream played into it (the set's 16 kHz), so a stream of
+    // silence at the sink's rate holds it there.
+    bool start(int sinkRate)
     {
         if (!m_dir.isValid())
             return false;
@@ -82,7 +85,7 @@ public:
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--system=false"),
-                        QStringLiteral("--load=module-null-sink sink_name=benchsink rate=16000"),
+                        QStringLiteral("--load=module-null-sink sink_name=benchsink rate=%1").arg(sinkRate),
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + m_socket});
         if (!m_server.waitForStarted(5000))
             return false;
@@ -93,10 +96,23 @@ public:
         qputenv("PULSE_SERVER", (QStringLiteral("unix:") + m_socket).toUtf8());
         qputenv("PULSE_SINK", "benchsink");
         qputenv("PULSE_SOURCE", "benchsink.monitor");
+        pa_sample_spec spec;
+        spec.format = PA_SAMPLE_S16LE;
+        spec.channels = 1;
+        spec.rate = uint32_t(sinkRate);
+        int error = 0;
+        m_holder = pa_simple_new(nullptr, "bench_listening", PA_STREAM_PLAYBACK, nullptr, "rate holder", &spec, nullptr,
+                                 nullptr, &error);
+        if (!m_holder)
+            return false;
+        const std::vector<short> silence(size_t(sinkRate) / 10);
+        pa_simple_write(m_holder, silence.data(), silence.size() * sizeof(short), &error);
         return true;
     }
     ~PrivateServer()
     {
+        if (m_holder)
+            pa_simple_free(m_holder);
         if (m_server.state() != QProcess::NotRunning) {
             m_server.terminate();
             m_server.waitForFinished(3000);
@@ -107,6 +123,7 @@ private:
     QTemporaryDir m_dir;
     QString m_socket;
     QProcess m_server;
+    pa_simple *m_holder = nullptr;
 };
 
 // Plays the stream into the sound server in chunks, noting when each chunk is heard.
@@ -235,6 +252,10 @@ int main(int argc, char **argv)
     const bool verbose = app.arguments().contains(QStringLiteral("-v"));
     const bool throughServer = app.arguments().contains(QStringLiteral("--server"));
     const bool fast = app.arguments().contains(QStringLiteral("--fast"));
+    int sinkRate = 44100;
+    for (const QString &argument : app.arguments())
+        if (argument.startsWith(QStringLiteral("--sink-rate=")))
+            sinkRate = argument.mid(12).toInt();
 
     std::printf("rendering the set...\n");
     std::fflush(stdout);
@@ -248,7 +269,7 @@ int main(int argc, char **argv)
     std::vector<SteadyClock::time_point> heardAt;
     std::atomic<bool> done{false};
     if (throughServer) {
-        if (!server.start()) {
+        if (!server.start(sinkRate)) {
             std::printf("no private sound server could be started (pulseaudio)\n");
             return 1;
         }

@@ -1,7 +1,9 @@
 #include "platform/agent/listener.h"
 
 #include "platform/agent/recognizer.h"
+#include "platform/agent/resampler.h"
 
+#include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 
 #include <QMetaObject>
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <numeric>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -52,23 +56,82 @@ double levelDb(const short *samples, size_t count)
     return 10.0 * std::log10(sum / double(std::max<size_t>(count, 1)) + 1.0);
 }
 
+// The microphone records at its source's own rate and the sound is brought to the recognizer's
+// rate here: the sound server's own conversion of a recording stream is a cheap one that lets
+// the band above 8 kHz fold into the speech, and costs recognition a lot.
 class Microphone : public AudioSource
 {
 public:
-    explicit Microphone(pa_simple *stream)
+    Microphone(pa_simple *stream, int rate)
         : m_stream(stream)
+        , m_resampler(rate, Recognizer::kRate)
+        , m_chunk(size_t(rate) * kChunkMs / 1000)
     {
     }
     ~Microphone() override { pa_simple_free(m_stream); }
     bool read(short *samples, size_t count) override
     {
-        int error = 0;
-        return pa_simple_read(m_stream, samples, count * sizeof(short), &error) >= 0;
+        while (m_ready.size() < count) {
+            int error = 0;
+            if (pa_simple_read(m_stream, m_chunk.data(), m_chunk.size() * sizeof(short), &error) < 0)
+                return false;
+            m_resampler.push(m_chunk.data(), m_chunk.size(), m_ready);
+        }
+        std::copy_n(m_ready.begin(), count, samples);
+        m_ready.erase(m_ready.begin(), m_ready.begin() + std::ptrdiff_t(count));
+        return true;
     }
 
 private:
     pa_simple *m_stream;
+    Resampler m_resampler;
+    std::vector<short> m_chunk;
+    std::vector<short> m_ready;
 };
+
+// The rate of the source a recording stream with no device named goes to, or 0 when the server
+// does not say.
+int sourceRate()
+{
+    pa_mainloop *loop = pa_mainloop_new();
+    if (!loop)
+        return 0;
+    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), kClientName);
+    int rate = 0;
+    bool done = false;
+    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        pa_context_state_t state;
+        while ((state = pa_context_get_state(context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
+            if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
+                break;
+        if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+            // The source named in PULSE_SOURCE goes before the server's default, as it does
+            // for the stream.
+            const char *chosen = std::getenv("PULSE_SOURCE");
+            struct Answer { int *rate; bool *done; } answer{&rate, &done};
+            pa_operation *op = pa_context_get_source_info_by_name(
+                context, chosen && *chosen ? chosen : "@DEFAULT_SOURCE@",
+                [](pa_context *, const pa_source_info *info, int eol, void *data) {
+                    auto *a = static_cast<Answer *>(data);
+                    if (eol)
+                        *a->done = true;
+                    else if (info)
+                        *a->rate = int(info->sample_spec.rate);
+                },
+                &answer);
+            while (op && !done && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+                if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
+                    break;
+            if (op)
+                pa_operation_unref(op);
+        }
+        pa_context_disconnect(context);
+    }
+    if (context)
+        pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return rate;
+}
 
 Listener::SourceFactory &sourceFactory()
 {
@@ -79,10 +142,15 @@ Listener::SourceFactory &sourceFactory()
 
 std::unique_ptr<AudioSource> openMicrophone()
 {
+    // A rate whose ratio to the recognizer's makes a large filter table (no usual source has
+    // one) is left to the server, converted to 48 kHz, which ours then divides by three.
+    int rate = sourceRate();
+    if (rate <= 0 || rate / std::gcd(rate, Recognizer::kRate) > 1000)
+        rate = 48000;
     pa_sample_spec sample;
     sample.format = PA_SAMPLE_S16LE;
     sample.channels = 1;
-    sample.rate = Recognizer::kRate;
+    sample.rate = uint32_t(rate);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(-1);
@@ -94,7 +162,7 @@ std::unique_ptr<AudioSource> openMicrophone()
                                    &attr, &error);
     if (!mic)
         return nullptr;
-    return std::make_unique<Microphone>(mic);
+    return std::make_unique<Microphone>(mic, rate);
 }
 
 std::vector<std::vector<short>> EndPointer::push(const short *samples, size_t count)
