@@ -48,7 +48,6 @@ QString certificateProblem(const QSslError &error)
 
 Pop3Client::Pop3Client(QObject *parent)
     : QObject(parent)
-    , m_socket(new QSslSocket(this))
 {
     m_deadline.setSingleShot(true);
     m_aheadDeadline.setSingleShot(true);
@@ -92,17 +91,17 @@ void Pop3Client::splitHost(const QString &text, QString &host, quint16 &port)
 
 bool Pop3Client::connected() const
 {
-    return m_socket->state() != QAbstractSocket::UnconnectedState;
+    return m_socket && m_socket->state() != QAbstractSocket::UnconnectedState;
 }
 
 bool Pop3Client::encrypted() const
 {
-    return m_socket->isEncrypted();
+    return m_socket && m_socket->isEncrypted();
 }
 
 void Pop3Client::requireConnected() const
 {
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         throw Pop3Error(QStringLiteral("Not connected."));
 }
 
@@ -110,7 +109,8 @@ void Pop3Client::failConnection(const QString &message)
 {
     m_deadline.stop();
     m_aheadDeadline.stop();
-    m_socket->abort();
+    if (m_socket)
+        m_socket->abort();
     m_buffer.clear();
     m_pos = 0;
     throw Pop3Error(message);
@@ -178,6 +178,9 @@ void Pop3Client::startTls(const QString &host)
 
 void Pop3Client::connectAndLogin()
 {
+    // Made at the first connection: a socket loads the TLS library, which the start-up need not wait for.
+    if (!m_socket)
+        m_socket = new QSslSocket(this);
     if (connected())
         m_socket->abort();
     m_buffer.clear();
@@ -505,6 +508,8 @@ void Pop3Client::disconnect()
 {
     m_deadline.stop();
     m_aheadDeadline.stop();
+    if (!m_socket)
+        return;
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
         m_socket->write("QUIT" + kCrlf);
         m_socket->flush();
