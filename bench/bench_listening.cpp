@@ -96,12 +96,12 @@ public:
         qputenv("PULSE_SERVER", (QStringLiteral("unix:") + m_socket).toUtf8());
         qputenv("PULSE_SINK", "benchsink");
         qputenv("PULSE_SOURCE", "benchsink.monitor");
-        pa_sample_spec spec;
-        spec.format = PA_SAMPLE_S16LE;
-        spec.channels = 1;
-        spec.rate = uint32_t(sinkRate);
+        pa_sample_spec format;
+        format.format = PA_SAMPLE_S16LE;
+        format.channels = 1;
+        format.rate = uint32_t(sinkRate);
         int error = 0;
-        m_holder = pa_simple_new(nullptr, "bench_listening", PA_STREAM_PLAYBACK, nullptr, "rate holder", &spec, nullptr,
+        m_holder = pa_simple_new(nullptr, "bench_listening", PA_STREAM_PLAYBACK, nullptr, "rate holder", &format, nullptr,
                                  nullptr, &error);
         if (!m_holder)
             return false;
@@ -137,18 +137,18 @@ public:
 
     bool play(std::vector<SteadyClock::time_point> &heardAt)
     {
-        pa_sample_spec spec;
-        spec.format = PA_SAMPLE_S16LE;
-        spec.channels = 1;
-        spec.rate = uint32_t(m_stream.pcm.rate);
+        pa_sample_spec format;
+        format.format = PA_SAMPLE_S16LE;
+        format.channels = 1;
+        format.rate = uint32_t(m_stream.pcm.rate);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(2 * kChunkMs * 1000, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(2 * kChunkMs * 1000, &format));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
         int error = 0;
-        pa_simple *out = pa_simple_new(nullptr, "bench_listening", PA_STREAM_PLAYBACK, nullptr, "set", &spec, nullptr,
+        pa_simple *out = pa_simple_new(nullptr, "bench_listening", PA_STREAM_PLAYBACK, nullptr, "set", &format, nullptr,
                                        &attr, &error);
         if (!out)
             return false;
