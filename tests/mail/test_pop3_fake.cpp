@@ -1,6 +1,7 @@
 // The POP3 client against small servers of the test's own, for what a real server rarely does:
 // the exact commands sent, odd replies, hostile input, a dropped or silent connection.
 #include "mail/pop3client.h"
+#include "pop3listing.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,19 +22,6 @@ using mail::Pop3Client;
 using mail::Pop3Error;
 
 namespace {
-QList<Pop3Client::Listed> listAll(Pop3Client &pop, int first, int last)
-{
-    QList<Pop3Client::Listed> all;
-    int expected = first;
-    pop.headers(first, last, [&](int from, const QList<Pop3Client::Listed> &listed) {
-        EXPECT_EQ(from, expected);
-        EXPECT_LE(listed.size(), Pop3Client::kPipelineBatch);
-        expected += listed.size();
-        all += listed;
-    });
-    return all;
-}
-
 // Greets each connection and answers every command line through a script; keeps what it heard.
 class FakeServer : public QTcpServer
 {

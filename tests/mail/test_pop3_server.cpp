@@ -1,6 +1,7 @@
 // The POP3 client and the message parser against the private dovecot of the test fixture.
 #include "mail/mailmessage.h"
 #include "mail/pop3client.h"
+#include "pop3listing.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,19 +19,6 @@ using mail::Pop3Client;
 using mail::Pop3Error;
 
 namespace {
-QList<Pop3Client::Listed> listAll(Pop3Client &pop, int first, int last)
-{
-    QList<Pop3Client::Listed> all;
-    int expected = first;
-    pop.headers(first, last, [&](int from, const QList<Pop3Client::Listed> &listed) {
-        EXPECT_EQ(from, expected);
-        EXPECT_LE(listed.size(), Pop3Client::kPipelineBatch);
-        expected += listed.size();
-        all += listed;
-    });
-    return all;
-}
-
 // A file the server's start left beside the one with its address.
 QString stateFile(const char *name)
 {
