@@ -231,7 +231,7 @@ int main(int argc, char **argv)
             qsizetype from = 0;
             QString line;
             while (web::siguienteLinea(text, from, line))
-                merlin->Speak(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, plainSpeech(line)));
+                merlin->speakPlain(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, {}), line);
         });
     });
     pumpFor(kLineSpeakingMs);
@@ -267,7 +267,7 @@ int main(int argc, char **argv)
             reader = new web::LectorLineas(
                 text,
                 [&, merlin](const QString &line) {
-                    merlin->Speak(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, plainSpeech(line)));
+                    merlin->speakPlain(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, {}), line);
                     mostQueued = std::max(mostQueued, merlin->queued());
                 },
                 [merlin] { return merlin->queued() >= kShortLinesAhead; });
@@ -311,7 +311,7 @@ int main(int argc, char **argv)
             const bool hasText = web::textoPortapapeles(QGuiApplication::clipboard()->mimeData(), text);
             readMs = read.elapsed();
             if (hasText && !web::esDireccionWeb(text))
-                merlin->speakTagged(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, {}), plainSpeech(text));
+                merlin->speakPlain(voice::tagPrefix(true, QStringLiteral("150"), false, {}, 0, {}), text);
         });
         pumpFor(3000);
         merlin->StopAll();

@@ -297,6 +297,10 @@ public:
     void cargaidiomas();
     void IDIOMAChange();
     void Hablar(const QString &text, const QString &flag);
+    // A text from outside the assistant (a file, the clipboard, a page, a mail, a translation),
+    // said as it stands.
+    void HablarTexto(const QString &text);
+    void decir(const QString &text, bool plain);
     void cantar(const QString &file);
     void anima(const QString &animation);
     bool personajeVisible();

@@ -333,7 +333,7 @@ void TForm1::eb1DocumentComplete()
 {
     eb1->bodyText([this](const QString &texto) {
         if (!texto.isEmpty())
-            platform::ErrorReport::guard([&] { Hablar(platform::agent::plainSpeech(texto), QString()); });
+            platform::ErrorReport::guard([&] { HablarTexto(texto); });
     });
 }
 

@@ -81,7 +81,18 @@ void TForm1::buildCharacterControls()
 void TForm1::Hablar(const QString &text, const QString &flag)
 {
     // A mail header line comes from outside: once decoded, it is said as it stands.
-    QString t = flag == QLatin1String("@") ? platform::agent::plainSpeech(voice::decodeline(platform::toAnsi(text))) : text;
+    if (flag == QLatin1String("@"))
+        return decir(voice::decodeline(platform::toAnsi(text)), true);
+    decir(text, false);
+}
+
+void TForm1::HablarTexto(const QString &text)
+{
+    decir(text, true);
+}
+
+void TForm1::decir(const QString &text, bool plain)
+{
     // The tags go to the character beside the text: a long text is not copied to carry them.
     const QString tags = voice::tagPrefix(CheckBox3->isChecked(), Edit5->text(), CheckBox4->isChecked(), Edit8->text(),
                                           RadioGroup1->itemIndex(), QString());
@@ -90,8 +101,12 @@ void TForm1::Hablar(const QString &text, const QString &flag)
     const bool visible = personaje->Visible();
     if (!visible)
         personaje->Show(false);
-    if (!tags.isEmpty() || !t.isEmpty())
-        personaje->speakTagged(tags, t);
+    if (!tags.isEmpty() || !text.isEmpty()) {
+        if (plain)
+            personaje->speakPlain(tags, text);
+        else
+            personaje->speakTagged(tags, text);
+    }
     if (!visible)
         personaje->Hide(false);
 }

@@ -52,7 +52,7 @@ void TForm1::Button5Click()
 {
     const QString text = Memo1->toPlainText();
     if (!text.isEmpty())
-        Hablar(platform::agent::plainSpeech(web::textoCaja(text)), QString());
+        HablarTexto(web::textoCaja(text));
 }
 
 void TForm1::Button23Click()
@@ -78,7 +78,7 @@ void TForm1::Button23Click()
                 text,
                 [this, character](const QString &line) {
                     if (personajecargado && personaje == character)
-                        Hablar(platform::agent::plainSpeech(line), QString());
+                        HablarTexto(line);
                 },
                 [character] { return !character || character->queued() >= kPeticionesDelante; }, this);
             lecturaFichero = lector;
@@ -106,7 +106,7 @@ void TForm1::Button9Click()
 {
     QString text;
     if (textoPortapapeles(text) && !web::esDireccionWeb(text))
-        Hablar(platform::agent::plainSpeech(text), QString());
+        HablarTexto(text);
 }
 
 // Every program is told of a clipboard change by the desktop itself, so there is no chain of
@@ -132,7 +132,7 @@ void TForm1::cambioportapapeles()
         return;
     switch (RadioGroup4->itemIndex()) {
     case kLeer:
-        Hablar(platform::agent::plainSpeech(text), QString());
+        HablarTexto(text);
         break;
     case kTraducir:
         MemoOri->clear();

@@ -161,7 +161,7 @@ void TForm1::WB1DocumentComplete()
             const QString resultado = extraetraduccion(pagina);
             MemoTrad->clear();
             MemoTrad->setPlainText(resultado);
-            Hablar(platform::agent::plainSpeech(web::textoCaja(MemoTrad->toPlainText())), QString());
+            HablarTexto(web::textoCaja(MemoTrad->toPlainText()));
         });
     });
 }

@@ -174,7 +174,7 @@ void TForm1::Button36Click()
 void TForm1::Button10Click()
 {
     webbrowser1->bodyText([this](const QString &text) {
-        platform::ErrorReport::guard([this, text] { Hablar(platform::agent::plainSpeech(text), QString()); });
+        platform::ErrorReport::guard([this, text] { HablarTexto(text); });
     });
 }
 
@@ -184,7 +184,7 @@ void TForm1::Button30Click()
         platform::ErrorReport::guard([this] {
             QString text; // a clipboard without text says nothing
             web::textoPortapapeles(QGuiApplication::clipboard()->mimeData(), text);
-            Hablar(platform::agent::plainSpeech(text), QString());
+            HablarTexto(text);
         });
     });
 }

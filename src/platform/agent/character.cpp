@@ -153,6 +153,20 @@ void Character::speakTagged(const QString &Tags, const QString &Text)
     enqueue(r);
 }
 
+void Character::speakPlain(const QString &Tags, const QString &Text)
+{
+    Request r = request(Kind::Speak);
+    r.tags = Tags;
+    r.text = Text;
+    r.plain = true;
+    // A plain text has one alternative, but the draw is made as for any other text, so that
+    // the choices after it are those Speak makes.
+    std::uniform_int_distribution<qsizetype>(0, 0)(m_random);
+    if (m_agent.logging())
+        m_agent.logRequest(QStringLiteral("Speak(\"%1\")").arg(Tags + plainSpeech(Text)));
+    enqueue(r);
+}
+
 void Character::Think(const QString &Text)
 {
     if (m_agent.logging())
@@ -355,9 +369,10 @@ void Character::startRequest()
             if (instant) {
                 qsizetype end = 0;
                 VoiceSettings voice;
-                showPage(parseSpeechPage(r.text, end, voice, kInstantPageChars).displayText, -1);
+                const QString page = r.plain ? plainSpeech(r.text.left(kInstantPageChars * 2)) : r.text;
+                showPage(parseSpeechPage(page, end, voice, kInstantPageChars).displayText, -1);
             } else {
-                m_sound = SpeechEngine::instance().speak(r.text, voiceForMode(m_ttsModeId), r.tags);
+                m_sound = SpeechEngine::instance().speak(r.text, voiceForMode(m_ttsModeId), r.tags, r.plain);
             }
         } else if (!instant) {
             m_sound = r.wav;

@@ -41,6 +41,10 @@ public:
     void Speak(const QString &Text, const QString &Url = {});
     // Speak(Tags + Text), without putting a long text together with its tags.
     void speakTagged(const QString &Tags, const QString &Text);
+    // The same for a text from outside (a file, the clipboard, a page, a mail), said as it
+    // stands; nothing in it is looked at on the window thread, so a text of any length is
+    // handed over at once.
+    void speakPlain(const QString &Tags, const QString &Text);
     void Think(const QString &Text);
     void Play(const QString &Animation);
     void StopAll(const QString &Types = {});
@@ -99,6 +103,7 @@ private:
         bool fast = false;
         QString text;
         QString tags; // in front of the text
+        bool plain = false; // the text is said as it stands (speakPlain)
         QString url;
         std::shared_ptr<SoundStream> wav;
         const Animation *animation = nullptr;

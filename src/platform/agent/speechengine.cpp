@@ -138,6 +138,8 @@ struct SpeechEngine::Impl
         QString text; // a text read a page at a time, instead of the script
         QString tags; // the tags that set the voice for all of it
         bool paged = false;
+        bool plain = false; // the text is escaped here, away from the window
+
     };
 
     std::mutex mutex;
@@ -303,6 +305,8 @@ struct SpeechEngine::Impl
             std::lock_guard lock(stream.mutex);
             stream.aheadLimit = qint64(kAheadMs) * rate / 1000;
         }
+        if (job.plain)
+            job.text = plainSpeech(job.text);
         VoiceSettings voice;
         for (qsizetype t = 0; t < job.tags.size();)
             parseSpeechPage(job.tags, t, voice, kPageChars);
@@ -364,7 +368,7 @@ std::shared_ptr<SoundStream> SpeechEngine::start(const SpeechScript &script, con
     return stream;
 }
 
-std::shared_ptr<SoundStream> SpeechEngine::speak(const QString &text, const QString &voice, const QString &tags)
+std::shared_ptr<SoundStream> SpeechEngine::speak(const QString &text, const QString &voice, const QString &tags, bool plain)
 {
     auto stream = std::make_shared<SoundStream>();
     {
@@ -375,6 +379,7 @@ std::shared_ptr<SoundStream> SpeechEngine::speak(const QString &text, const QStr
         job.text = text;
         job.tags = tags;
         job.paged = true;
+        job.plain = plain;
         d->jobs.push_back(std::move(job));
     }
     d->wake.notify_all();

@@ -81,8 +81,9 @@ public:
     // on the engine's thread and made only a few seconds ahead of what is being played.
     // Tags in `tags` set the voice before the text begins, so that a long text need not be
     // copied to have them put in front.
+    // A `plain` text is said as it stands: its backslashes and bars are no tags nor alternatives.
     std::shared_ptr<SoundStream> speak(const QString &text, const QString &voice = QLatin1String(kDefaultVoice),
-                                       const QString &tags = {});
+                                       const QString &tags = {}, bool plain = false);
     // Why the engine could not start, once it has tried; empty while it works.
     QString failure() const;
     // Speaks into memory and waits for the end; throws platform::Error when the engine fails.

@@ -168,3 +168,18 @@ TEST(Speech, TagsBesideTheTextSetItsVoice)
     EXPECT_LT(beside, plain * 3 / 4);
     EXPECT_GT(slowBeside, plain);
 }
+
+// A text from outside is said as it stands, marks and all: it is escaped on the engine's thread,
+// so its backslashes and bars neither change the voice nor choose among alternatives.
+TEST(Speech, APlainTextIsSaidAsItStands)
+{
+    const QString outside = QStringLiteral("Uno \\Pit=400\\ dos | tres \\\\ cuatro");
+    auto stream = SpeechEngine::instance().speak(outside, QLatin1String(kDefaultVoice), {}, true);
+    std::unique_lock lock(stream->mutex);
+    stream->grown.wait(lock, [&] { return stream->finished; });
+    QString said;
+    for (const SpokenPage &page : stream->pages)
+        said += page.text;
+    EXPECT_EQ(said.simplified(), outside.simplified());
+    EXPECT_GT(stream->made(), 0);
+}
