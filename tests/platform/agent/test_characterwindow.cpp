@@ -198,3 +198,20 @@ TEST(CharacterWindow, BalloonGrowsForALongerSentenceAndKeepsInsideTheWorkArea)
         ASSERT_TRUE(idle.wait(5000));
     }
 }
+
+// A text from outside goes to the speech engine whole and is said and shown as it stands: its
+// backslash tag and its bar are words, not a voice change or a choice of alternatives.
+TEST(CharacterWindow, APlainTextIsShownAsItStands)
+{
+    testApp();
+    Agent agent;
+    agent.Characters().Load("Merlin", charFile("Merlin"));
+    Character *merlin = agent.Characters().Item("Merlin");
+    merlin->Show(true);
+    const QString outside = QStringLiteral("Uno \\Pit=400\\ dos | tres");
+    QSignalSpy idle(&agent, &Agent::idle);
+    merlin->speakPlain({}, outside);
+    QTRY_VERIFY_WITH_TIMEOUT(merlin->balloon()->isVisible(), 10000);
+    EXPECT_EQ(merlin->balloon()->text().simplified(), outside);
+    ASSERT_TRUE(idle.wait(20000));
+}
